@@ -1,0 +1,221 @@
+#include "platform/fbx/document.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace fbx {
+
+size_t Array::size() const {
+  switch (type) {
+    case ArrayType::kInt32: return i32.size();
+    case ArrayType::kInt64: return i64.size();
+    case ArrayType::kFloat32: return f32.size();
+    case ArrayType::kFloat64: return f64.size();
+    case ArrayType::kBool: return b.size();
+  }
+  return 0;
+}
+
+double Array::GetDouble(size_t i) const {
+  switch (type) {
+    case ArrayType::kInt32: return i32[i];
+    case ArrayType::kInt64: return static_cast<double>(i64[i]);
+    case ArrayType::kFloat32: return f32[i];
+    case ArrayType::kFloat64: return f64[i];
+    case ArrayType::kBool: return b[i];
+  }
+  return 0.0;
+}
+
+namespace {
+
+// Doubles outside the int64 range (and NaN) are undefined to convert.
+int64_t ClampToInt(double d) {
+  if (!(d == d)) return 0;
+  if (d >= 9.2e18) return INT64_MAX;
+  if (d <= -9.2e18) return INT64_MIN;
+  return static_cast<int64_t>(d);
+}
+
+}  // namespace
+
+int64_t Array::GetInt(size_t i) const {
+  switch (type) {
+    case ArrayType::kInt32: return i32[i];
+    case ArrayType::kInt64: return i64[i];
+    case ArrayType::kFloat32: return ClampToInt(f32[i]);
+    case ArrayType::kFloat64: return ClampToInt(f64[i]);
+    case ArrayType::kBool: return b[i];
+  }
+  return 0;
+}
+
+const Node* Node::Find(std::string_view child_name) const {
+  for (const Node& c : children)
+    if (c.name == child_name) return &c;
+  return nullptr;
+}
+
+int64_t Node::GetInt(size_t i, int64_t fallback) const {
+  if (i >= values.size()) return fallback;
+  const Value& v = values[i];
+  if (v.type == ValueType::kInteger) return v.integer;
+  if (v.type == ValueType::kNumber) return ClampToInt(v.number);
+  return fallback;
+}
+
+double Node::GetDouble(size_t i, double fallback) const {
+  if (i >= values.size()) return fallback;
+  const Value& v = values[i];
+  if (v.type == ValueType::kInteger) return static_cast<double>(v.integer);
+  if (v.type == ValueType::kNumber) return v.number;
+  return fallback;
+}
+
+bool Node::IsString(size_t i) const {
+  return i < values.size() &&
+         (values[i].type == ValueType::kString || values[i].type == ValueType::kRaw);
+}
+
+std::string_view Node::GetString(size_t i) const {
+  if (!IsString(i)) return {};
+  return strings[values[i].index];
+}
+
+void Node::GetDoubles(std::vector<double>& out) const {
+  out.clear();
+  for (const Value& v : values) {
+    if (v.type == ValueType::kArray) {
+      const Array& a = arrays[v.index];
+      if (a.type == ArrayType::kFloat64) {
+        out = a.f64;
+      } else {
+        out.resize(a.size());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = a.GetDouble(i);
+      }
+      return;
+    }
+  }
+  out.reserve(values.size());
+  for (const Value& v : values) {
+    if (v.type == ValueType::kInteger) out.push_back(static_cast<double>(v.integer));
+    else if (v.type == ValueType::kNumber) out.push_back(v.number);
+  }
+}
+
+void Node::GetInts(std::vector<int64_t>& out) const {
+  out.clear();
+  for (const Value& v : values) {
+    if (v.type == ValueType::kArray) {
+      const Array& a = arrays[v.index];
+      out.resize(a.size());
+      for (size_t i = 0; i < out.size(); ++i) out[i] = a.GetInt(i);
+      return;
+    }
+  }
+  out.reserve(values.size());
+  for (const Value& v : values) {
+    if (v.type == ValueType::kInteger) out.push_back(v.integer);
+    else if (v.type == ValueType::kNumber) out.push_back(ClampToInt(v.number));
+  }
+}
+
+void Node::GetInt32s(std::vector<int32_t>& out) const {
+  out.clear();
+  for (const Value& v : values) {
+    if (v.type == ValueType::kArray) {
+      const Array& a = arrays[v.index];
+      if (a.type == ArrayType::kInt32) {
+        out = a.i32;
+      } else {
+        out.resize(a.size());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int32_t>(a.GetInt(i));
+      }
+      return;
+    }
+  }
+  out.reserve(values.size());
+  for (const Value& v : values) {
+    if (v.type == ValueType::kInteger) out.push_back(static_cast<int32_t>(v.integer));
+    else if (v.type == ValueType::kNumber) out.push_back(static_cast<int32_t>(ClampToInt(v.number)));
+  }
+}
+
+namespace {
+
+constexpr char kBinaryMagic[] = "Kaydara FBX Binary  ";  // 20 bytes + NUL
+
+bool IsBinary(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 21 && std::memcmp(bytes.data(), kBinaryMagic, 21) == 0;
+}
+
+// ASCII files start with comments and blank lines, then "Name:".
+bool IsAscii(std::span<const uint8_t> bytes) {
+  size_t i = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
+  while (i < bytes.size()) {
+    uint8_t c = bytes[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+    } else if (c == ';') {
+      while (i < bytes.size() && bytes[i] != '\n') ++i;
+    } else {
+      break;
+    }
+  }
+  size_t start = i;
+  while (i < bytes.size() && (std::isalnum(bytes[i]) || bytes[i] == '_' || bytes[i] == '-')) ++i;
+  if (i == start) return false;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+  return i < bytes.size() && bytes[i] == ':';
+}
+
+}  // namespace
+
+bool LooksLikeFbx(std::span<const uint8_t> bytes) { return IsBinary(bytes) || IsAscii(bytes); }
+
+Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& options) {
+  Document doc;
+  if (IsBinary(bytes)) {
+    doc.format = Format::kBinary;
+    ParseBinary(bytes, options, doc);
+  } else if (IsAscii(bytes)) {
+    doc.format = Format::kAscii;
+    ParseAscii(bytes, options, doc);
+  } else {
+    doc.error = {ErrorKind::kNotFbx, "not an FBX file", 0};
+  }
+  return doc;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bool ok = true;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+      ok = false;
+    } else {
+      out.resize(static_cast<size_t>(size));
+      if (size > 0 && std::fread(out.data(), 1, out.size(), f) != out.size()) ok = false;
+    }
+  } else {
+    ok = false;
+  }
+  std::fclose(f);
+  return ok;
+}
+
+Document ParseFile(const std::string& path, const LoadOptions& options) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    Document doc;
+    doc.error = {ErrorKind::kFileNotFound, "cannot read " + path, 0};
+    return doc;
+  }
+  return ParseDocument(bytes, options);
+}
+
+}  // namespace fbx

@@ -1,0 +1,124 @@
+#pragma once
+// The first stage of the FBX reader: binary and ASCII files parsed into one
+// tree of named nodes, each with a list of values and a list of children.
+// Nothing here knows what the nodes mean; objects come later (scene_builder).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fbx {
+
+enum class ErrorKind {
+  kNone,
+  kFileNotFound,   // the path cannot be opened or read
+  kNotFbx,         // neither the binary magic nor an ASCII node at the start
+  kUnsupported,    // a version or encoding this reader does not handle
+  kTruncated,      // a record or value runs past the end of the bytes
+  kCorrupt,        // an offset, count or token that contradicts the file
+  kLimit,          // a limit of LoadOptions was reached
+};
+
+// One failure: what, a readable message and the byte offset where it was
+// noticed (0 when it has none).
+struct Error {
+  ErrorKind kind = ErrorKind::kNone;
+  std::string message;
+  uint64_t offset = 0;
+  explicit operator bool() const { return kind != ErrorKind::kNone; }
+};
+
+// Limits that keep hostile files from exhausting the reader. The defaults
+// suit every real file seen; a file that needs more fails with kLimit.
+struct LoadOptions {
+  uint32_t max_depth = 64;                      // node nesting
+  uint64_t max_array_bytes = uint64_t{1} << 31;  // one decoded array
+  uint64_t max_total_array_bytes = uint64_t{1} << 33;  // all arrays together
+};
+
+enum class ArrayType : uint8_t { kInt32, kInt64, kFloat32, kFloat64, kBool };
+
+// A typed array value ('i' 'l' 'f' 'd' 'b' in binary files, "*N {a: ...}"
+// in ASCII ones), its elements kept in their own type.
+struct Array {
+  ArrayType type = ArrayType::kFloat64;
+  std::vector<int32_t> i32;
+  std::vector<int64_t> i64;
+  std::vector<float> f32;
+  std::vector<double> f64;
+  std::vector<uint8_t> b;
+  size_t size() const;
+  double GetDouble(size_t i) const;
+  int64_t GetInt(size_t i) const;
+};
+
+enum class ValueType : uint8_t { kInteger, kNumber, kString, kRaw, kArray };
+
+// A scalar value, a string or an array. Strings and arrays are held by the
+// node; `index` points into its lists.
+struct Value {
+  ValueType type = ValueType::kInteger;
+  union {
+    int64_t integer;
+    double number;
+    uint32_t index;
+  };
+  Value() : integer(0) {}
+};
+
+struct Node {
+  std::string name;
+  std::vector<Value> values;
+  std::vector<std::string> strings;
+  std::vector<Array> arrays;
+  std::vector<Node> children;
+
+  // The first child of that name, or null.
+  const Node* Find(std::string_view child_name) const;
+  size_t ValueCount() const { return values.size(); }
+  // Value i converted: integers and numbers to each other, strings parsed
+  // never; a missing or unconvertible value gives `fallback`.
+  int64_t GetInt(size_t i, int64_t fallback = 0) const;
+  double GetDouble(size_t i, double fallback = 0.0) const;
+  std::string_view GetString(size_t i) const;  // empty unless a string
+  bool IsString(size_t i) const;
+  // All numeric content of the node as one list: the first array value
+  // when there is one, else every scalar value in order (FBX 6 writes
+  // arrays as long lists of scalars).
+  void GetDoubles(std::vector<double>& out) const;
+  void GetInts(std::vector<int64_t>& out) const;
+  void GetInt32s(std::vector<int32_t>& out) const;
+};
+
+enum class Format { kBinary, kAscii };
+
+struct Document {
+  Format format = Format::kBinary;
+  uint32_t version = 0;  // e.g. 6100, 7400, 7700
+  Node root;             // unnamed; its children are the top-level records
+  Error error;           // set when parsing stopped early; `root` then holds
+                         // every record read completely before that point
+};
+
+// True when the bytes start like an FBX file of either kind.
+bool LooksLikeFbx(std::span<const uint8_t> bytes);
+
+// Parses a whole file held in memory. Never throws for bad input; the
+// result's error says why parsing stopped.
+Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& options = {});
+
+// Reads the file at `path` (8-bit, passed to the C library unchanged) and
+// parses it. A file that cannot be read gives kFileNotFound.
+Document ParseFile(const std::string& path, const LoadOptions& options = {});
+
+// Reads a whole file into `out`; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+// Internal entry points of the two parsers, used by ParseDocument.
+void ParseBinary(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc);
+void ParseAscii(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc);
+
+}  // namespace fbx

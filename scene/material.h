@@ -1,0 +1,46 @@
+#pragma once
+// One material of the scene: name, colour with opacity, lighting factors,
+// texture path and the texture view made from it.
+
+#include <string>
+
+#include "platform/framework/runtime_class.h"
+#include "scene/math.h"
+
+namespace gpu {
+class Device;
+class ShaderResourceView;
+}  // namespace gpu
+
+class CMaterial : public framework::Object {
+ public:
+  static const framework::RuntimeClass classCMaterial;
+  static framework::Object* CreateObject();
+
+  CMaterial();
+  // A material the user adds: named "NoMaterial_<n>", ambient 0.25.
+  explicit CMaterial(int n);
+  // Copies share the texture view without taking a reference; only the
+  // scene's list entry releases it (LoadTexture, CVelmora3D::Reset).
+  CMaterial(const CMaterial& other);
+  CMaterial& operator=(const CMaterial& other);
+  ~CMaterial() override;
+
+  const framework::RuntimeClass* GetRuntimeClass() const override;
+
+  void SetName(const std::string& name);
+  std::string GetName() const;
+  std::string GetTexturePath() const;
+
+  std::string m_name;
+  Float4 m_color;
+  float m_diffuse;
+  float m_ambient;
+  float m_emissive;
+  float m_specular;
+  float m_power;
+  std::string m_texturePath;
+  std::string m_reservedText1;
+  std::string m_reservedText2;
+  gpu::ShaderResourceView* m_pTextureView;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// One imported mesh of the scene (CModel), its polygons (CFace), its bone
+// animations and its per-material draw groups.
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/runtime_class.h"
+#include "scene/math.h"
+#include "scene/mesh_vertex.h"
+
+namespace gpu {
+class Buffer;
+}  // namespace gpu
+
+// A normal with the faces (indices into CModel::m_faces) that contribute to
+// it, in the order they were added; an index may occur more than once.
+struct NormalRecord {
+  Float3 normal;
+  std::vector<int> faces;
+};
+
+// One animation of a model: per frame (1/60 s each) one matrix per bone.
+struct BoneAnimation {
+  std::string name;
+  std::vector<std::vector<Matrix4>> frames;
+};
+
+// One per-material draw group. The vertex buffer belongs to the scene's
+// model entry; copies share the pointer and never release it.
+struct Submesh {
+  std::vector<MeshVertex> vertices;
+  gpu::Buffer* vertexBuffer = nullptr;
+  int material = 0;
+};
+
+class CFace : public framework::Object {
+ public:
+  CFace() = default;
+  CFace(const CFace& other) = default;
+  CFace& operator=(const CFace& other) = default;
+  ~CFace() override = default;
+
+  int m_material = 0;
+  std::vector<int> m_indices;               // vertex numbers, in corner order
+  std::vector<NormalRecord> m_cornerNormals;  // one per corner
+  Float3 m_normal{};
+  std::vector<Float2> m_uvs;  // per corner; may be shorter than m_indices
+};
+
+class CModel : public framework::Object {
+ public:
+  CModel();
+  CModel(const CModel& other);
+  // Copies every field; draw groups keep the same vertex buffer pointers.
+  // Never releases a buffer.
+  CModel& operator=(const CModel& other);
+  ~CModel() override;
+
+  std::string GetName() const;
+
+  // Face normal of every face with at least three valid vertex indices.
+  void ComputeFaceNormals();
+  // Rebuilds the per-vertex face lists, the face normals and the corner
+  // normals by the model's smoothing angle (degrees). Corners whose vertex
+  // index lies outside m_positions are skipped.
+  void SmoothNormals();
+  // Every corner normal: the normalised sum of the normals of its faces.
+  void AverageCornerNormals();
+
+  // Releases every draw group's vertex buffer once and sets it to null; the
+  // groups and their vertices stay.
+  void ReleaseBuffers();
+
+  Matrix4 m_nodeMatrix;
+  std::vector<BoneAnimation> m_animations;
+  std::vector<Float4> m_boneIndices;
+  std::vector<Float4> m_boneWeights;
+  std::vector<Float3> m_positions;
+  std::vector<NormalRecord> m_vertexFaces;
+  std::vector<CFace> m_faces;
+  std::string m_name;
+  float m_smoothingAngle = 0.0f;  // degrees; the model builder sets it
+  std::vector<Submesh> m_submeshes;
+};

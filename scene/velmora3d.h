@@ -1,0 +1,102 @@
+#pragma once
+// The scene: the one object that holds everything the program shows, edits
+// and writes. Every subsystem reaches it through g_pScene.
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/runtime_class.h"
+#include "scene/material.h"
+#include "scene/math.h"
+#include "scene/model.h"
+
+namespace gpu {
+class Window;
+class Device;
+class SwapChain;
+class RenderTargetView;
+class DepthStencilView;
+class RasterizerState;
+class InputLayout;
+class VertexShader;
+class PixelShader;
+class Buffer;
+class SamplerState;
+class BlendState;
+}  // namespace gpu
+
+class CVelmora3D : public framework::Object {
+ public:
+  static const framework::RuntimeClass classCVelmora3D;
+  static framework::Object* CreateObject();
+
+  CVelmora3D();
+  CVelmora3D(const CVelmora3D&) = delete;
+  CVelmora3D& operator=(const CVelmora3D&) = delete;
+  // Frees the lists; releases no GPU object (ReleaseDevice has reset the
+  // scene before the view deletes it).
+  ~CVelmora3D() override;
+
+  const framework::RuntimeClass* GetRuntimeClass() const override;
+
+  // Back to the defaults; releases every vertex buffer and texture view once.
+  // Keeps the FBX file name, the back-buffer size, the window, the GPU
+  // objects and the headlight direction.
+  void Reset();
+
+  // The material with which material slot `slot` draws now, through the
+  // current animation's material numbers. A slot or material number outside
+  // the material list gives the default material.
+  const CMaterial& GetDrawMaterial(int slot) const;
+
+  // Moves the clock on by `step` frames of 1/60 s, back to 0 at the end of
+  // the current animation of the first model.
+  void AdvanceFrame(int step);
+
+  // Whether a material other than the selected one has `name` (ASCII letters
+  // compared without case).
+  bool IsMaterialNameTaken(const std::string& name) const;
+
+  // On a name clash with another animation of the first model, names entry
+  // `index` "<name><n>" with the first free n of 0..99 and gives true (true
+  // without a change when all are taken); false without a clash or a model.
+  bool MakeAnimationNameUnique(const std::string& name, int index);
+
+  void SmoothAllModels();
+
+  std::vector<CModel> m_models;
+  std::vector<CMaterial> m_materials;
+  int m_currentAnimation;
+  std::vector<std::vector<int>> m_animationMaterials;
+  std::string m_fbxFileName;
+  std::vector<std::string> m_animationFiles;
+  float m_smoothingAngle;
+  int m_fpsChoice;  // 0 = 30 frames per second, otherwise 60
+  int m_width;
+  int m_height;
+  gpu::Window* m_hWnd;
+  gpu::Device* m_pDevice;
+  gpu::SwapChain* m_pSwapChain;
+  gpu::RenderTargetView* m_pRenderTargetView;
+  gpu::DepthStencilView* m_pDepthStencilView;
+  gpu::RasterizerState* m_pRasterizerState;
+  gpu::InputLayout* m_pInputLayout;
+  gpu::VertexShader* m_pVertexShader;
+  gpu::PixelShader* m_pPixelShader;
+  gpu::PixelShader* m_pPixelShaderTex;
+  gpu::Buffer* m_pConstantBuffer;
+  gpu::SamplerState* m_pSamplerState;
+  gpu::BlendState* m_pBlendState;
+  Float4 m_lightDir;
+  float m_panX;
+  float m_panY;
+  float m_distance;
+  float m_rotX;
+  float m_rotY;
+  float m_rotZ;
+  float m_currentFrame;  // frames of 1/60 s
+  int m_selectedMaterial;
+  int m_materialCounter;
+};
+
+extern CVelmora3D* g_pScene;
