@@ -1,5 +1,8 @@
 #include "platform/fbx/document.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -50,39 +53,39 @@ int64_t Array::GetInt(size_t i) const {
   return 0;
 }
 
-const Node* Node::Find(std::string_view child_name) const {
-  for (const Node& c : children)
+const Record* Record::Find(std::string_view child_name) const {
+  for (const Record& c : children)
     if (c.name == child_name) return &c;
   return nullptr;
 }
 
-int64_t Node::GetInt(size_t i, int64_t fallback) const {
+int64_t Record::GetInt(size_t i, int64_t fallback) const {
   if (i >= values.size()) return fallback;
   const Value& v = values[i];
-  if (v.type == ValueType::kInteger) return v.integer;
+  if (v.type == ValueType::kInteger || v.type == ValueType::kChar) return v.integer;
   if (v.type == ValueType::kNumber) return ClampToInt(v.number);
   return fallback;
 }
 
-double Node::GetDouble(size_t i, double fallback) const {
+double Record::GetDouble(size_t i, double fallback) const {
   if (i >= values.size()) return fallback;
   const Value& v = values[i];
-  if (v.type == ValueType::kInteger) return static_cast<double>(v.integer);
+  if (v.type == ValueType::kInteger || v.type == ValueType::kChar) return static_cast<double>(v.integer);
   if (v.type == ValueType::kNumber) return v.number;
   return fallback;
 }
 
-bool Node::IsString(size_t i) const {
+bool Record::IsString(size_t i) const {
   return i < values.size() &&
          (values[i].type == ValueType::kString || values[i].type == ValueType::kRaw);
 }
 
-std::string_view Node::GetString(size_t i) const {
+std::string_view Record::GetString(size_t i) const {
   if (!IsString(i)) return {};
   return strings[values[i].index];
 }
 
-void Node::GetDoubles(std::vector<double>& out) const {
+void Record::GetDoubles(std::vector<double>& out) const {
   out.clear();
   for (const Value& v : values) {
     if (v.type == ValueType::kArray) {
@@ -98,12 +101,12 @@ void Node::GetDoubles(std::vector<double>& out) const {
   }
   out.reserve(values.size());
   for (const Value& v : values) {
-    if (v.type == ValueType::kInteger) out.push_back(static_cast<double>(v.integer));
+    if (v.type == ValueType::kInteger || v.type == ValueType::kChar) out.push_back(static_cast<double>(v.integer));
     else if (v.type == ValueType::kNumber) out.push_back(v.number);
   }
 }
 
-void Node::GetInts(std::vector<int64_t>& out) const {
+void Record::GetInts(std::vector<int64_t>& out) const {
   out.clear();
   for (const Value& v : values) {
     if (v.type == ValueType::kArray) {
@@ -115,12 +118,12 @@ void Node::GetInts(std::vector<int64_t>& out) const {
   }
   out.reserve(values.size());
   for (const Value& v : values) {
-    if (v.type == ValueType::kInteger) out.push_back(v.integer);
+    if (v.type == ValueType::kInteger || v.type == ValueType::kChar) out.push_back(v.integer);
     else if (v.type == ValueType::kNumber) out.push_back(ClampToInt(v.number));
   }
 }
 
-void Node::GetInt32s(std::vector<int32_t>& out) const {
+void Record::GetInt32s(std::vector<int32_t>& out) const {
   out.clear();
   for (const Value& v : values) {
     if (v.type == ValueType::kArray) {
@@ -136,7 +139,7 @@ void Node::GetInt32s(std::vector<int32_t>& out) const {
   }
   out.reserve(values.size());
   for (const Value& v : values) {
-    if (v.type == ValueType::kInteger) out.push_back(static_cast<int32_t>(v.integer));
+    if (v.type == ValueType::kInteger || v.type == ValueType::kChar) out.push_back(static_cast<int32_t>(v.integer));
     else if (v.type == ValueType::kNumber) out.push_back(static_cast<int32_t>(ClampToInt(v.number)));
   }
 }
@@ -193,7 +196,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   bool ok = true;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
+  struct stat info;
+  // Directories open and seek like files on Linux; only regular files count.
+  if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+    ok = false;
+  } else if (std::fseek(f, 0, SEEK_END) == 0) {
     long size = std::ftell(f);
     if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
       ok = false;

@@ -55,7 +55,9 @@ struct Array {
   int64_t GetInt(size_t i) const;
 };
 
-enum class ValueType : uint8_t { kInteger, kNumber, kString, kRaw, kArray };
+// kChar is a one-letter value (binary 'C', an ASCII bare word such as T or
+// U), kept as its character code; it also reads as an integer.
+enum class ValueType : uint8_t { kInteger, kChar, kNumber, kString, kRaw, kArray };
 
 // A scalar value, a string or an array. Strings and arrays are held by the
 // node; `index` points into its lists.
@@ -69,15 +71,15 @@ struct Value {
   Value() : integer(0) {}
 };
 
-struct Node {
+struct Record {
   std::string name;
   std::vector<Value> values;
   std::vector<std::string> strings;
   std::vector<Array> arrays;
-  std::vector<Node> children;
+  std::vector<Record> children;
 
   // The first child of that name, or null.
-  const Node* Find(std::string_view child_name) const;
+  const Record* Find(std::string_view child_name) const;
   size_t ValueCount() const { return values.size(); }
   // Value i converted: integers and numbers to each other, strings parsed
   // never; a missing or unconvertible value gives `fallback`.
@@ -85,6 +87,7 @@ struct Node {
   double GetDouble(size_t i, double fallback = 0.0) const;
   std::string_view GetString(size_t i) const;  // empty unless a string
   bool IsString(size_t i) const;
+  bool IsChar(size_t i) const { return i < values.size() && values[i].type == ValueType::kChar; }
   // All numeric content of the node as one list: the first array value
   // when there is one, else every scalar value in order (FBX 6 writes
   // arrays as long lists of scalars).
@@ -98,7 +101,7 @@ enum class Format { kBinary, kAscii };
 struct Document {
   Format format = Format::kBinary;
   uint32_t version = 0;  // e.g. 6100, 7400, 7700
-  Node root;             // unnamed; its children are the top-level records
+  Record root;           // unnamed; its children are the top-level records
   Error error;           // set when parsing stopped early; `root` then holds
                          // every record read completely before that point
 };

@@ -1,0 +1,315 @@
+// ASCII FBX: "Name: value, value, ... { children }", ';' comments, 7.x
+// arrays written as "*N { a: v, v, ... }" and 6.x lists that continue on
+// lines starting with a comma.
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/fbx/document.h"
+
+namespace fbx {
+namespace {
+
+bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Characters that end a bare word or a number.
+bool IsDelimiter(uint8_t c) {
+  return IsSpace(c) || c == ',' || c == '{' || c == '}' || c == ':' || c == ';' || c == '"';
+}
+
+class AsciiReader {
+ public:
+  AsciiReader(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc)
+      : bytes_(bytes), options_(options), doc_(doc) {}
+
+  void Run() {
+    if (bytes_.size() >= 3 && bytes_[0] == 0xEF && bytes_[1] == 0xBB && bytes_[2] == 0xBF) pos_ = 3;
+    doc_.version = VersionFromComment();
+    ParseList(doc_.root, 0, /*top_level=*/true);
+    if (doc_.version == 0) {
+      doc_.version = 7400;
+      if (const Record* header = doc_.root.Find("FBXHeaderExtension"))
+        if (const Record* v = header->Find("FBXVersion")) doc_.version = static_cast<uint32_t>(v->GetInt(0, 7400));
+    }
+  }
+
+ private:
+  // "; FBX 7.5.0 project file" gives 7500.
+  uint32_t VersionFromComment() const {
+    size_t p = pos_;
+    while (p < bytes_.size() && IsSpace(bytes_[p])) ++p;
+    if (p >= bytes_.size() || bytes_[p] != ';') return 0;
+    size_t end = p;
+    while (end < bytes_.size() && bytes_[end] != '\n') ++end;
+    std::string_view line(reinterpret_cast<const char*>(&bytes_[p]), end - p);
+    size_t at = line.find("FBX ");
+    if (at == std::string_view::npos) return 0;
+    int major = 0, minor = 0, patch = 0;
+    const char* s = line.data() + at + 4;
+    const char* e = line.data() + line.size();
+    auto r = std::from_chars(s, e, major);
+    if (r.ec != std::errc() || r.ptr >= e || *r.ptr != '.') return 0;
+    r = std::from_chars(r.ptr + 1, e, minor);
+    if (r.ec != std::errc()) return 0;
+    if (r.ptr < e && *r.ptr == '.') std::from_chars(r.ptr + 1, e, patch);
+    if (major < 1 || major > 9 || minor < 0 || minor > 9 || patch < 0 || patch > 9) return 0;
+    return static_cast<uint32_t>(major * 1000 + minor * 100 + patch * 10);
+  }
+
+  void SkipSpace() {
+    while (pos_ < bytes_.size()) {
+      uint8_t c = bytes_[pos_];
+      if (IsSpace(c)) {
+        ++pos_;
+      } else if (c == ';') {
+        while (pos_ < bytes_.size() && bytes_[pos_] != '\n') ++pos_;
+      } else {
+        break;
+      }
+    }
+  }
+
+  bool AtEnd() const { return pos_ >= bytes_.size(); }
+  uint8_t Peek() const { return bytes_[pos_]; }
+
+  // Children until '}' (nested) or the end of the file (top level).
+  bool ParseList(Record& parent, uint32_t depth, bool top_level) {
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) {
+        if (top_level) return true;
+        return Fail(ErrorKind::kTruncated, "missing '}'");
+      }
+      if (Peek() == '}') {
+        if (top_level) return Fail(ErrorKind::kCorrupt, "unmatched '}'");
+        ++pos_;
+        return true;
+      }
+      Record node;
+      if (!ParseName(node.name)) return false;
+      if (!ParseValues(node)) return false;
+      SkipSpace();
+      if (!AtEnd() && Peek() == '{') {
+        if (depth + 1 >= options_.max_depth) return Fail(ErrorKind::kLimit, "nesting too deep");
+        ++pos_;
+        if (!ParseList(node, depth + 1, false)) {
+          parent.children.push_back(std::move(node));
+          return false;
+        }
+      }
+      parent.children.push_back(std::move(node));
+    }
+  }
+
+  bool ParseName(std::string& name) {
+    if (Peek() == '"') {
+      if (!ParseString(name)) return false;
+    } else {
+      size_t start = pos_;
+      while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
+      if (pos_ == start) return Fail(ErrorKind::kCorrupt, "expected a node name");
+      name.assign(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
+    }
+    while (!AtEnd() && (Peek() == ' ' || Peek() == '\t')) ++pos_;
+    if (AtEnd()) return Fail(ErrorKind::kTruncated, "expected ':'");
+    if (Peek() != ':') return Fail(ErrorKind::kCorrupt, "expected ':'");
+    ++pos_;
+    return true;
+  }
+
+  // True when a bare word at the current position is the name of the next
+  // node rather than a value.
+  bool WordIsName() const {
+    size_t p = pos_;
+    while (p < bytes_.size() && !IsDelimiter(bytes_[p])) ++p;
+    while (p < bytes_.size() && (bytes_[p] == ' ' || bytes_[p] == '\t')) ++p;
+    return p < bytes_.size() && bytes_[p] == ':';
+  }
+
+  bool ParseValues(Record& node) {
+    bool expect_value = true;  // after ':' or ','
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) return true;
+      uint8_t c = Peek();
+      if (c == ',') {
+        // Empty values (a leading comma, as in "Content: , ...") are skipped.
+        ++pos_;
+        expect_value = true;
+        continue;
+      }
+      if (!expect_value || c == '{' || c == '}') return true;
+      if (c == '"') {
+        Value v;
+        v.type = ValueType::kString;
+        v.index = static_cast<uint32_t>(node.strings.size());
+        node.strings.emplace_back();
+        if (!ParseString(node.strings.back())) return false;
+        node.values.push_back(v);
+      } else if (c == '*') {
+        if (!ParseArray(node)) return false;
+      } else if (WordIsName()) {
+        return true;
+      } else {
+        if (!ParseScalar(node)) return false;
+      }
+      expect_value = false;
+    }
+  }
+
+  bool ParseString(std::string& out) {
+    ++pos_;  // opening quote
+    size_t start = pos_;
+    while (!AtEnd() && Peek() != '"') ++pos_;
+    if (AtEnd()) return Fail(ErrorKind::kTruncated, "unterminated string");
+    std::string_view raw(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
+    ++pos_;
+    out.clear();
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '&') {
+        if (raw.substr(i, 6) == "&quot;") { out += '"'; i += 5; continue; }
+        if (raw.substr(i, 4) == "&cr;") { out += '\r'; i += 3; continue; }
+        if (raw.substr(i, 4) == "&lf;") { out += '\n'; i += 3; continue; }
+      }
+      out += raw[i];
+    }
+    return true;
+  }
+
+  // A number, or a bare word kept as the code of its first character (so
+  // "T" reads as 84, like the binary 'C' value).
+  bool ParseScalar(Record& node) {
+    size_t start = pos_;
+    while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
+    std::string_view word(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
+    if (word.empty()) return Fail(ErrorKind::kCorrupt, "unexpected character");
+    Value v;
+    if (!ParseNumber(word, v)) {
+      v.type = ValueType::kChar;
+      v.integer = static_cast<uint8_t>(word[0]);
+    }
+    node.values.push_back(v);
+    return true;
+  }
+
+  static bool ParseNumber(std::string_view word, Value& v) {
+    char c = word[0];
+    if (!(c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9'))) {
+      return ParseSpecial(word, v);
+    }
+    const char* b = word.data();
+    const char* e = b + word.size();
+    if (*b == '+') ++b;
+    int64_t i = 0;
+    auto r = std::from_chars(b, e, i);
+    if (r.ec == std::errc() && r.ptr == e) {
+      v.type = ValueType::kInteger;
+      v.integer = i;
+      return true;
+    }
+    double d = 0;
+    r = std::from_chars(b, e, d);
+    if ((r.ec == std::errc() || r.ec == std::errc::result_out_of_range) && r.ptr == e) {
+      v.type = ValueType::kNumber;
+      v.number = d;
+      return true;
+    }
+    return ParseSpecial(word, v);
+  }
+
+  // Windows runtimes print "1.#INF", "-1.#IND", "1.#QNAN"; others "inf", "nan".
+  static bool ParseSpecial(std::string_view word, Value& v) {
+    bool negative = !word.empty() && word[0] == '-';
+    auto has = [&](const char* s) {
+      std::string lower(word);
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return lower.find(s) != std::string::npos;
+    };
+    if (has("inf")) {
+      v.type = ValueType::kNumber;
+      v.number = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+      return true;
+    }
+    if (has("nan") || has("#ind")) {
+      v.type = ValueType::kNumber;
+      v.number = std::numeric_limits<double>::quiet_NaN();
+      return true;
+    }
+    return false;
+  }
+
+  // "*N { a: v, v, ... }": the count is a hint only; the values decide.
+  bool ParseArray(Record& node) {
+    ++pos_;
+    while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
+    SkipSpace();
+    if (AtEnd()) return Fail(ErrorKind::kTruncated, "array");
+    if (Peek() != '{') return Fail(ErrorKind::kCorrupt, "expected '{' after array count");
+    ++pos_;
+    SkipSpace();
+    std::vector<Value> items;
+    if (!AtEnd() && Peek() != '}') {
+      std::string name;
+      if (!ParseName(name)) return false;
+      for (;;) {
+        SkipSpace();
+        if (AtEnd()) return Fail(ErrorKind::kTruncated, "array");
+        uint8_t c = Peek();
+        if (c == '}') break;
+        if (c == ',') { ++pos_; continue; }
+        size_t start = pos_;
+        while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
+        std::string_view word(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
+        Value v;
+        if (word.empty() || !ParseNumber(word, v)) return Fail(ErrorKind::kCorrupt, "array element");
+        items.push_back(v);
+        if (items.size() * sizeof(double) > options_.max_array_bytes)
+          return Fail(ErrorKind::kLimit, "array too large");
+      }
+    }
+    ++pos_;  // '}'
+    total_array_bytes_ += items.size() * sizeof(double);
+    if (total_array_bytes_ > options_.max_total_array_bytes) return Fail(ErrorKind::kLimit, "arrays too large");
+    Array array;
+    bool all_integers = true;
+    for (const Value& v : items) all_integers &= v.type == ValueType::kInteger;
+    if (all_integers) {
+      array.type = ArrayType::kInt64;
+      array.i64.reserve(items.size());
+      for (const Value& v : items) array.i64.push_back(v.integer);
+    } else {
+      array.type = ArrayType::kFloat64;
+      array.f64.reserve(items.size());
+      for (const Value& v : items)
+        array.f64.push_back(v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.number);
+    }
+    Value v;
+    v.type = ValueType::kArray;
+    v.index = static_cast<uint32_t>(node.arrays.size());
+    node.arrays.push_back(std::move(array));
+    node.values.push_back(v);
+    return true;
+  }
+
+  bool Fail(ErrorKind kind, const char* message) {
+    if (!doc_.error) doc_.error = {kind, message, pos_};
+    return false;
+  }
+
+  std::span<const uint8_t> bytes_;
+  const LoadOptions& options_;
+  Document& doc_;
+  size_t pos_ = 0;
+  uint64_t total_array_bytes_ = 0;
+};
+
+}  // namespace
+
+void ParseAscii(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc) {
+  AsciiReader(bytes, options, doc).Run();
+}
+
+}  // namespace fbx

@@ -1,0 +1,267 @@
+// Binary FBX: a 27-byte header, then nested records whose headers give the
+// absolute end offset, the value count and the byte length of the values.
+// Records are 13-byte headers before version 7500 and 25-byte ones after.
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "platform/fbx/document.h"
+
+namespace fbx {
+namespace {
+
+class BinaryReader {
+ public:
+  BinaryReader(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc)
+      : bytes_(bytes), options_(options), doc_(doc) {}
+
+  void Run() {
+    if (bytes_.size() < 27) {
+      Fail(ErrorKind::kTruncated, "header", bytes_.size());
+      return;
+    }
+    if (bytes_[22] != 0) {
+      Fail(ErrorKind::kUnsupported, "big-endian file", 22);
+      return;
+    }
+    uint32_t version = Read32(23);
+    doc_.version = version;
+    if (version < 6000 || version >= 8000) {
+      Fail(ErrorKind::kUnsupported, "version " + std::to_string(version), 23);
+      return;
+    }
+    wide_ = version >= 7500;
+    uint64_t pos = 27;
+    ParseList(pos, bytes_.size(), doc_.root, 0, /*top_level=*/true);
+  }
+
+ private:
+  // Reads records from `pos` until a null record or `end`. Complete records
+  // are appended to `parent`; the first failure stops everything.
+  bool ParseList(uint64_t& pos, uint64_t end, Record& parent, uint32_t depth, bool top_level) {
+    const uint64_t header = wide_ ? 25 : 13;
+    while (pos < end) {
+      if (end - pos < header) {
+        // The top level may end without its null record (some writers stop
+        // right after the last record); a child list may not.
+        if (top_level && IsZero(pos, end - pos)) return true;
+        return Fail(ErrorKind::kTruncated, "record header", pos);
+      }
+      uint64_t end_offset = wide_ ? Read64(pos) : Read32(pos);
+      uint64_t value_count = wide_ ? Read64(pos + 8) : Read32(pos + 4);
+      uint64_t values_length = wide_ ? Read64(pos + 16) : Read32(pos + 8);
+      uint8_t name_length = bytes_[pos + header - 1];
+      if (end_offset == 0) {
+        if (value_count != 0 || values_length != 0 || name_length != 0)
+          return Fail(ErrorKind::kCorrupt, "null record with content", pos);
+        pos += header;
+        return true;
+      }
+      uint64_t start = pos;
+      if (end_offset > end || end_offset < start + header + name_length)
+        return Fail(ErrorKind::kCorrupt, "record end offset", pos);
+      if (depth >= options_.max_depth) return Fail(ErrorKind::kLimit, "nesting too deep", pos);
+      uint64_t values_start = start + header + name_length;
+      if (values_length > end_offset - values_start)
+        return Fail(ErrorKind::kCorrupt, "value list length", pos);
+      // Every value takes at least one byte (its type code).
+      if (value_count > values_length) return Fail(ErrorKind::kCorrupt, "value count", pos);
+
+      Record node;
+      node.name.assign(reinterpret_cast<const char*>(&bytes_[start + header]), name_length);
+      uint64_t values_end = values_start + values_length;
+      uint64_t p = values_start;
+      node.values.reserve(value_count);
+      for (uint64_t i = 0; i < value_count; ++i)
+        if (!ParseValue(p, values_end, node)) return false;
+      // Values of unknown shape are skipped by their declared length.
+      p = values_end;
+      if (p < end_offset) {
+        if (!ParseList(p, end_offset, node, depth + 1, false)) {
+          parent.children.push_back(std::move(node));
+          return false;
+        }
+        if (p != end_offset) return Fail(ErrorKind::kCorrupt, "record children", p);
+      }
+      parent.children.push_back(std::move(node));
+      pos = end_offset;
+    }
+    if (!top_level) return Fail(ErrorKind::kTruncated, "missing end of child list", pos);
+    return true;
+  }
+
+  bool ParseValue(uint64_t& p, uint64_t end, Record& node) {
+    if (p >= end) return Fail(ErrorKind::kCorrupt, "value past its list", p);
+    char code = static_cast<char>(bytes_[p++]);
+    Value v;
+    auto need = [&](uint64_t n) { return end - p >= n; };
+    switch (code) {
+      case 'Y':
+        if (!need(2)) break;
+        v.integer = static_cast<int16_t>(Read16(p));
+        p += 2;
+        node.values.push_back(v);
+        return true;
+      case 'C': case 'B': case 'Z':
+        if (!need(1)) break;
+        if (code == 'C') v.type = ValueType::kChar;
+        v.integer = bytes_[p];
+        p += 1;
+        node.values.push_back(v);
+        return true;
+      case 'I':
+        if (!need(4)) break;
+        v.integer = static_cast<int32_t>(Read32(p));
+        p += 4;
+        node.values.push_back(v);
+        return true;
+      case 'L':
+        if (!need(8)) break;
+        v.integer = static_cast<int64_t>(Read64(p));
+        p += 8;
+        node.values.push_back(v);
+        return true;
+      case 'F': {
+        if (!need(4)) break;
+        float f;
+        std::memcpy(&f, &bytes_[p], 4);
+        p += 4;
+        v.type = ValueType::kNumber;
+        v.number = f;
+        node.values.push_back(v);
+        return true;
+      }
+      case 'D': {
+        if (!need(8)) break;
+        double d;
+        std::memcpy(&d, &bytes_[p], 8);
+        p += 8;
+        v.type = ValueType::kNumber;
+        v.number = d;
+        node.values.push_back(v);
+        return true;
+      }
+      case 'S': case 'R': {
+        if (!need(4)) break;
+        uint32_t length = Read32(p);
+        p += 4;
+        if (!need(length)) break;
+        v.type = code == 'S' ? ValueType::kString : ValueType::kRaw;
+        v.index = static_cast<uint32_t>(node.strings.size());
+        node.strings.emplace_back(reinterpret_cast<const char*>(&bytes_[p]), length);
+        p += length;
+        node.values.push_back(v);
+        return true;
+      }
+      case 'i': case 'l': case 'f': case 'd': case 'b': case 'c':
+        return ParseArray(code, p, end, node);
+      default:
+        return Fail(ErrorKind::kCorrupt, std::string("unknown value type ") + code, p - 1);
+    }
+    return Fail(ErrorKind::kTruncated, "value", p);
+  }
+
+  bool ParseArray(char code, uint64_t& p, uint64_t end, Record& node) {
+    if (end - p < 12) return Fail(ErrorKind::kTruncated, "array header", p);
+    uint64_t count = Read32(p);
+    uint32_t encoding = Read32(p + 4);
+    uint64_t stored = Read32(p + 8);
+    p += 12;
+    Array array;
+    uint64_t element = 0;
+    switch (code) {
+      case 'i': array.type = ArrayType::kInt32; element = 4; break;
+      case 'l': array.type = ArrayType::kInt64; element = 8; break;
+      case 'f': array.type = ArrayType::kFloat32; element = 4; break;
+      case 'd': array.type = ArrayType::kFloat64; element = 8; break;
+      default: array.type = ArrayType::kBool; element = 1; break;
+    }
+    uint64_t size = count * element;  // count < 2^32, so no overflow
+    if (encoding == 0) {
+      // Some writers leave the stored length 0 for raw arrays; the element
+      // count decides.
+      stored = size;
+    } else if (encoding != 1) {
+      return Fail(ErrorKind::kUnsupported, "array encoding", p - 8);
+    }
+    if (stored > end - p) return Fail(ErrorKind::kTruncated, "array data", p);
+    if (size > options_.max_array_bytes || size > options_.max_total_array_bytes - total_array_bytes_)
+      return Fail(ErrorKind::kLimit, "array too large", p);
+    // Deflate cannot expand data by more than about 1032 times; a larger
+    // claim is a lie that would make us allocate for nothing.
+    if (encoding == 1 && size > stored * 1032 + 64) return Fail(ErrorKind::kCorrupt, "array size claim", p);
+    total_array_bytes_ += size;
+    void* target = nullptr;
+    switch (array.type) {
+      case ArrayType::kInt32: array.i32.resize(count); target = array.i32.data(); break;
+      case ArrayType::kInt64: array.i64.resize(count); target = array.i64.data(); break;
+      case ArrayType::kFloat32: array.f32.resize(count); target = array.f32.data(); break;
+      case ArrayType::kFloat64: array.f64.resize(count); target = array.f64.data(); break;
+      case ArrayType::kBool: array.b.resize(count); target = array.b.data(); break;
+    }
+    if (encoding == 0) {
+      if (size) std::memcpy(target, &bytes_[p], size);
+    } else if (!Inflate(&bytes_[p], stored, target, size)) {
+      return Fail(ErrorKind::kCorrupt, "compressed array", p);
+    }
+    p += stored;
+    Value v;
+    v.type = ValueType::kArray;
+    v.index = static_cast<uint32_t>(node.arrays.size());
+    node.arrays.push_back(std::move(array));
+    node.values.push_back(v);
+    return true;
+  }
+
+  // A zlib stream that must inflate to exactly `size` bytes.
+  static bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(in_size);
+    z.next_out = static_cast<Bytef*>(out);
+    z.avail_out = static_cast<uInt>(size);
+    int result = inflate(&z, Z_FINISH);
+    uint64_t produced = z.total_out;
+    inflateEnd(&z);
+    // Z_BUF_ERROR with a full buffer means more data than claimed.
+    return result == Z_STREAM_END && produced == size;
+  }
+
+  bool IsZero(uint64_t pos, uint64_t n) const {
+    for (uint64_t i = 0; i < n; ++i)
+      if (bytes_[pos + i] != 0) return false;
+    return true;
+  }
+  uint16_t Read16(uint64_t p) const { return static_cast<uint16_t>(bytes_[p] | bytes_[p + 1] << 8); }
+  uint32_t Read32(uint64_t p) const {
+    uint32_t v;
+    std::memcpy(&v, &bytes_[p], 4);
+    return v;
+  }
+  uint64_t Read64(uint64_t p) const {
+    uint64_t v;
+    std::memcpy(&v, &bytes_[p], 8);
+    return v;
+  }
+
+  bool Fail(ErrorKind kind, std::string message, uint64_t offset) {
+    if (!doc_.error) doc_.error = {kind, std::move(message), offset};
+    return false;
+  }
+
+  std::span<const uint8_t> bytes_;
+  const LoadOptions& options_;
+  Document& doc_;
+  bool wide_ = false;
+  uint64_t total_array_bytes_ = 0;
+};
+
+}  // namespace
+
+void ParseBinary(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc) {
+  BinaryReader(bytes, options, doc).Run();
+}
+
+}  // namespace fbx

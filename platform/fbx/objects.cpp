@@ -1,0 +1,194 @@
+#include <algorithm>
+
+#include "platform/fbx/manager.h"
+#include "platform/fbx/scene.h"
+
+namespace fbx {
+
+template <>
+double Property::Get<double>() const {
+  return data_ && !data_->numbers.empty() ? data_->numbers[0] : 0.0;
+}
+
+template <>
+Double3 Property::Get<Double3>() const {
+  Double3 r;
+  if (data_)
+    for (size_t i = 0; i < 3 && i < data_->numbers.size(); ++i) r[static_cast<int>(i)] = data_->numbers[i];
+  return r;
+}
+
+template <>
+int64_t Property::Get<int64_t>() const {
+  return data_ ? data_->integer : 0;
+}
+
+template <>
+int Property::Get<int>() const {
+  return static_cast<int>(std::clamp<int64_t>(Get<int64_t>(), INT32_MIN, INT32_MAX));
+}
+
+template <>
+bool Property::Get<bool>() const {
+  return data_ && !data_->numbers.empty() && data_->numbers[0] != 0.0;
+}
+
+template <>
+std::string Property::Get<std::string>() const {
+  return data_ ? data_->text : std::string();
+}
+
+namespace {
+
+const PropertyData* FindIn(const PropertyTable* table, std::string_view name) {
+  if (!table) return nullptr;
+  for (const PropertyData& p : *table)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
+Property Object::FindProperty(std::string_view name) const {
+  Object* self = const_cast<Object*>(this);
+  if (const PropertyData* p = FindIn(&properties_, name)) return Property(self, p);
+  const PropertyData* fallback = FindIn(class_defaults_, name);
+  if (class_closed_ && !fallback) return Property();
+  if (const PropertyData* p = FindIn(template_, name)) return Property(self, p);
+  if (fallback) return Property(self, fallback);
+  return Property();
+}
+
+Property Object::FindPropertyHierarchical(std::string_view name) const { return FindProperty(name); }
+
+Vector4 Mesh::GetControlPointAt(int index) const {
+  if (index < 0 || index >= GetControlPointsCount()) return {};
+  return control_points_[index];
+}
+
+int Mesh::GetPolygonSize(int polygon) const {
+  if (polygon < 0 || polygon >= GetPolygonCount()) return -1;
+  return polygon_starts_[polygon + 1] - polygon_starts_[polygon];
+}
+
+int Mesh::GetPolygonVertex(int polygon, int corner) const {
+  int size = GetPolygonSize(polygon);
+  if (corner < 0 || corner >= size) return -1;
+  return polygon_vertices_[polygon_starts_[polygon] + corner];
+}
+
+int Mesh::GetPolygonVertexIndex(int polygon) const {
+  if (polygon < 0 || polygon >= GetPolygonCount()) return -1;
+  return polygon_starts_[polygon];
+}
+
+int Mesh::GetElementUVCount() const {
+  int n = 0;
+  for (const auto& layer : layers_)
+    if (layer->uvs_) ++n;
+  return n;
+}
+
+LayerElementUV* Mesh::GetElementUV(int index) const {
+  for (const auto& layer : layers_)
+    if (layer->uvs_ && index-- == 0) return layer->uvs_;
+  return nullptr;
+}
+
+Layer* Mesh::GetLayer(int index) const {
+  if (index < 0 || index >= GetLayerCount()) return nullptr;
+  return layers_[index].get();
+}
+
+int Mesh::GetDeformerCount(DeformerType type) const {
+  int n = 0;
+  for (int i = 0; Deformer* d = GetSrcObject<Deformer>(i); ++i)
+    if (type == DeformerType::kUnknown || d->GetDeformerType() == type) ++n;
+  return n;
+}
+
+Deformer* Mesh::GetDeformer(int index, DeformerType type) const {
+  for (int i = 0; Deformer* d = GetSrcObject<Deformer>(i); ++i)
+    if ((type == DeformerType::kUnknown || d->GetDeformerType() == type) && index-- == 0) return d;
+  return nullptr;
+}
+
+Node* Cluster::GetLink() const { return GetSrcObject<Node>(0); }
+
+Node* Node::GetChild(int index) const {
+  if (index < 0 || index >= GetChildCount()) return nullptr;
+  return children_[index];
+}
+
+const BindingTable* Implementation::GetRootTable() const {
+  std::string root = FindProperty("RootBindingName").Get<std::string>();
+  for (int i = 0; const BindingTable* t = GetSrcObject<BindingTable>(i); ++i)
+    if (t->FindProperty("TargetName").Get<std::string>() == root) return t;
+  return GetSrcObject<BindingTable>(0);
+}
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+const Implementation* GetImplementation(const Object* object, const char* target) {
+  if (!object || !target) return nullptr;
+  std::string_view t(target);
+  constexpr std::string_view kPrefix = "Implementation";
+  if (t.substr(0, kPrefix.size()) != kPrefix) return nullptr;
+  // Files do not name the target; the shading language of the
+  // implementation does ("CGFX" for ImplementationCGFX).
+  std::string_view language = t.substr(kPrefix.size());
+  // Materials are the sources of their implementations.
+  for (int i = 0; const Implementation* impl = object->GetDstObject<Implementation>(i); ++i)
+    if (EqualsIgnoringCase(impl->FindProperty("ShaderLanguage").Get<std::string>(), language)) return impl;
+  for (int i = 0; const Implementation* impl = object->GetSrcObject<Implementation>(i); ++i)
+    if (EqualsIgnoringCase(impl->FindProperty("ShaderLanguage").Get<std::string>(), language)) return impl;
+  return nullptr;
+}
+
+Scene::Scene(Manager* manager, const std::string& name) : Object(ClassKind::kScene, this), manager_(manager) {
+  name_ = name;
+}
+
+Scene::~Scene() = default;
+
+Scene* Scene::Create(Manager* manager, const char* name) {
+  if (!manager) return nullptr;
+  auto scene = std::make_unique<Scene>(manager, name ? name : "");
+  Scene* raw = scene.get();
+  manager->Adopt(std::move(scene));
+  return raw;
+}
+
+void Scene::Destroy() {
+  if (manager_) manager_->Release(this);
+}
+
+void Scene::Clear() {
+  sources_.clear();
+  nodes_.clear();
+  materials_.clear();
+  takes_.clear();
+  owned_.clear();
+  templates_.clear();
+}
+
+SurfaceMaterial* Scene::GetMaterial(int index) const {
+  if (index < 0 || index >= GetMaterialCount()) return nullptr;
+  return materials_[index];
+}
+
+Node* Scene::GetNode(int index) const {
+  if (index < 0 || index >= GetNodeCount()) return nullptr;
+  return nodes_[index];
+}
+
+}  // namespace fbx

@@ -1,0 +1,562 @@
+#pragma once
+// The object graph of an imported FBX file, shaped after the FBX SDK's
+// classes so that importing code reads like SDK code. Every object belongs
+// to its Scene; pointers stay valid until the scene is destroyed. Nothing
+// here throws for bad files: missing data reads as empty or as defaults.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/fbx/math.h"
+#include "platform/fbx/time.h"
+
+namespace fbx {
+
+class Manager;
+class Scene;
+class Node;
+class AnimCurve;
+
+enum class ClassKind {
+  kObject,
+  kScene,
+  kNode,
+  kNodeAttribute,
+  kMesh,
+  kGeometry,  // other geometry (shapes, curves): not a mesh
+  kSurfaceMaterial,
+  kSurfaceLambert,
+  kSurfacePhong,
+  kFileTexture,
+  kLayeredTexture,
+  kVideo,
+  kImplementation,
+  kBindingTable,
+  kDeformer,
+  kSkin,
+  kCluster,
+  kAnimStack,
+  kAnimLayer,
+  kAnimCurveNode,
+  kAnimCurve,
+  kIOSettings,
+  kImporter,
+};
+
+// One stored property value. Numbers hold the numeric values (three for a
+// colour or vector, one for a number, bool, enum or time); text holds a
+// string value.
+struct PropertyData {
+  std::string name;
+  std::string type;
+  std::string flags;
+  std::vector<double> numbers;
+  int64_t integer = 0;  // the first value as a whole number (times, ids)
+  std::string text;
+};
+
+using PropertyTable = std::vector<PropertyData>;
+
+class Object;
+
+// A handle to a property of an object; invalid when the object's class has
+// no property of that name and the file wrote none.
+class Property {
+ public:
+  Property() = default;
+  Property(Object* owner, const PropertyData* data) : owner_(owner), data_(data) {}
+
+  bool IsValid() const { return data_ != nullptr; }
+  std::string GetName() const { return data_ ? data_->name : std::string(); }
+  // The property's data type as the file names it ("Color", "Number"...).
+  std::string GetPropertyDataType() const { return data_ ? data_->type : std::string(); }
+
+  // Reads the value: double (first number), Double3 (first three numbers,
+  // missing ones 0), int64_t, int, bool, std::string. An invalid property
+  // reads as zero or empty.
+  template <class T>
+  T Get() const;
+
+  // Objects connected to this property (object-property connections), in
+  // connection order, filtered by class T.
+  template <class T>
+  int GetSrcObjectCount() const;
+  template <class T>
+  T* GetSrcObject(int index = 0) const;
+
+ private:
+  Object* owner_ = nullptr;
+  const PropertyData* data_ = nullptr;
+};
+
+template <> double Property::Get<double>() const;
+template <> Double3 Property::Get<Double3>() const;
+template <> int64_t Property::Get<int64_t>() const;
+template <> int Property::Get<int>() const;
+template <> bool Property::Get<bool>() const;
+template <> std::string Property::Get<std::string>() const;
+
+class Object {
+ public:
+  struct Link {
+    Object* object;
+    std::string property;  // empty for object-object connections
+  };
+
+  Object(ClassKind kind, Scene* scene) : kind_(kind), scene_(scene) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  static bool Accepts(ClassKind) { return true; }
+  ClassKind GetClassKind() const { return kind_; }
+  // The name without its class prefix, as 8-bit text from the file.
+  const char* GetName() const { return name_.c_str(); }
+  int64_t GetUniqueID() const { return id_; }
+  Scene* GetScene() const { return scene_; }
+
+  // Exact, case-sensitive lookup: the object's own value, else its
+  // template's, else its class's built-in default.
+  Property FindProperty(std::string_view name) const;
+  // Lookup of a name whose levels are separated by "|" ("Maya|DiffuseTexture");
+  // files store such properties under their full name.
+  Property FindPropertyHierarchical(std::string_view name) const;
+
+  // Objects connected to this one (object-object connections), in
+  // connection order, filtered by class T.
+  template <class T>
+  int GetSrcObjectCount() const {
+    int n = 0;
+    for (const Link& l : sources_)
+      if (l.property.empty() && T::Accepts(l.object->kind_)) ++n;
+    return n;
+  }
+  template <class T>
+  T* GetSrcObject(int index = 0) const {
+    for (const Link& l : sources_)
+      if (l.property.empty() && T::Accepts(l.object->kind_) && index-- == 0) return static_cast<T*>(l.object);
+    return nullptr;
+  }
+  template <class T>
+  int GetDstObjectCount() const {
+    int n = 0;
+    for (const Link& l : destinations_)
+      if (l.property.empty() && T::Accepts(l.object->kind_)) ++n;
+    return n;
+  }
+  template <class T>
+  T* GetDstObject(int index = 0) const {
+    for (const Link& l : destinations_)
+      if (l.property.empty() && T::Accepts(l.object->kind_) && index-- == 0) return static_cast<T*>(l.object);
+    return nullptr;
+  }
+
+  // Reading-stage access (scene_builder).
+  std::string name_;
+  std::string class_name_;  // the record name ("Model", "Material"...)
+  std::string sub_type_;    // the third header value ("Mesh", "Skin"...)
+  int64_t id_ = 0;
+  PropertyTable properties_;
+  const PropertyTable* template_ = nullptr;
+  const PropertyTable* class_defaults_ = nullptr;
+  bool class_closed_ = false;  // the template may add only class properties
+  std::vector<Link> sources_;
+  std::vector<Link> destinations_;
+
+ private:
+  friend class Property;
+  ClassKind kind_;
+  Scene* scene_;
+};
+
+template <class T>
+int Property::GetSrcObjectCount() const {
+  if (!owner_ || !data_) return 0;
+  int n = 0;
+  for (const Object::Link& l : owner_->sources_)
+    if (l.property == data_->name && T::Accepts(l.object->GetClassKind())) ++n;
+  return n;
+}
+
+template <class T>
+T* Property::GetSrcObject(int index) const {
+  if (!owner_ || !data_) return nullptr;
+  for (const Object::Link& l : owner_->sources_)
+    if (l.property == data_->name && T::Accepts(l.object->GetClassKind()) && index-- == 0)
+      return static_cast<T*>(l.object);
+  return nullptr;
+}
+
+// Casts when the object is of class T, else null.
+template <class T>
+T* Cast(Object* object) {
+  return object && T::Accepts(object->GetClassKind()) ? static_cast<T*>(object) : nullptr;
+}
+
+class NodeAttribute : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) {
+    return k == ClassKind::kNodeAttribute || k == ClassKind::kMesh || k == ClassKind::kGeometry;
+  }
+  // The nodes that hold this attribute, in connection order.
+  int GetNodeCount() const { return GetDstObjectCount<Node>(); }
+  Node* GetNode(int index = 0) const { return GetDstObject<Node>(index); }
+};
+
+enum class MappingMode { kNone = 0, kByControlPoint = 1, kByPolygonVertex = 2, kByPolygon = 3, kByEdge = 4, kAllSame = 5 };
+enum class ReferenceMode { kDirect = 0, kIndex = 1, kIndexToDirect = 2 };
+
+template <class T>
+class LayerElementArray {
+ public:
+  int GetCount() const { return static_cast<int>(data_.size()); }
+  // An index outside the array reads as a zero value.
+  T GetAt(int index) const { return index >= 0 && index < GetCount() ? data_[index] : T{}; }
+  const T* data() const { return data_.data(); }
+  std::vector<T> data_;
+};
+
+class LayerElement {
+ public:
+  virtual ~LayerElement() = default;
+  MappingMode GetMappingMode() const { return mapping_; }
+  ReferenceMode GetReferenceMode() const { return reference_; }
+  const char* GetName() const { return name_.c_str(); }
+  MappingMode mapping_ = MappingMode::kNone;
+  ReferenceMode reference_ = ReferenceMode::kDirect;
+  std::string name_;
+  int typed_index_ = 0;  // the number after "LayerElementUV:" in the file
+};
+
+class LayerElementUV : public LayerElement {
+ public:
+  LayerElementArray<Vector2>& GetDirectArray() { return direct_; }
+  LayerElementArray<int>& GetIndexArray() { return index_; }
+  const LayerElementArray<Vector2>& GetDirectArray() const { return direct_; }
+  const LayerElementArray<int>& GetIndexArray() const { return index_; }
+  LayerElementArray<Vector2> direct_;
+  LayerElementArray<int> index_;
+};
+
+// Material numbers of a mesh's node, one per polygon or one for all.
+class LayerElementMaterial : public LayerElement {
+ public:
+  LayerElementArray<int>& GetIndexArray() { return index_; }
+  const LayerElementArray<int>& GetIndexArray() const { return index_; }
+  LayerElementArray<int> index_;
+};
+
+class Layer {
+ public:
+  LayerElementUV* GetUVs() const { return uvs_; }
+  LayerElementMaterial* GetMaterials() const { return materials_; }
+  LayerElementUV* uvs_ = nullptr;
+  LayerElementMaterial* materials_ = nullptr;
+};
+
+enum class DeformerType { kUnknown, kSkin, kBlendShape, kVertexCache };
+
+class Deformer;
+
+class Mesh : public NodeAttribute {
+ public:
+  using NodeAttribute::NodeAttribute;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kMesh; }
+
+  int GetControlPointsCount() const { return static_cast<int>(control_points_.size()); }
+  // (x, y, z, 0); an index outside the mesh gives zeros.
+  Vector4 GetControlPointAt(int index) const;
+  const Vector4* GetControlPoints() const { return control_points_.data(); }
+
+  int GetPolygonCount() const { return static_cast<int>(polygon_starts_.empty() ? 0 : polygon_starts_.size() - 1); }
+  // Corners of the polygon; -1 for a polygon that does not exist.
+  int GetPolygonSize(int polygon) const;
+  // The control point of corner `corner` of `polygon`, -1 beyond its size.
+  int GetPolygonVertex(int polygon, int corner) const;
+  // Position of the polygon's first corner in the corner list.
+  int GetPolygonVertexIndex(int polygon) const;
+  int GetPolygonVertexCount() const { return static_cast<int>(polygon_vertices_.size()); }
+  const int* GetPolygonVertices() const { return polygon_vertices_.data(); }
+
+  // UV elements over all layers, layers in order.
+  int GetElementUVCount() const;
+  LayerElementUV* GetElementUV(int index = 0) const;
+
+  int GetLayerCount() const { return static_cast<int>(layers_.size()); }
+  Layer* GetLayer(int index) const;
+
+  int GetDeformerCount(DeformerType type) const;
+  Deformer* GetDeformer(int index, DeformerType type) const;
+
+  std::vector<Vector4> control_points_;
+  std::vector<int> polygon_vertices_;  // control points, corners in order
+  std::vector<int> polygon_starts_;    // polygon count + 1 offsets
+  std::vector<std::unique_ptr<LayerElementUV>> uv_elements_;
+  std::vector<std::unique_ptr<LayerElementMaterial>> material_elements_;
+  std::vector<std::unique_ptr<Layer>> layers_;
+};
+
+class Deformer : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kDeformer || k == ClassKind::kSkin; }
+  DeformerType GetDeformerType() const {
+    return GetClassKind() == ClassKind::kSkin ? DeformerType::kSkin : DeformerType::kUnknown;
+  }
+};
+
+class Cluster : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kCluster; }
+  // The bone node the cluster binds, or null.
+  Node* GetLink() const;
+  int GetControlPointIndicesCount() const { return static_cast<int>(indices_.size()); }
+  const int* GetControlPointIndices() const { return indices_.data(); }
+  const double* GetControlPointWeights() const { return weights_.data(); }
+  // The link node's global matrix at bind time.
+  AMatrix& GetTransformLinkMatrix(AMatrix& out) const { return out = transform_link_; }
+  AMatrix& GetTransformMatrix(AMatrix& out) const { return out = transform_; }
+
+  std::vector<int> indices_;
+  std::vector<double> weights_;  // as long as indices_
+  AMatrix transform_link_;
+  AMatrix transform_;
+};
+
+class Skin : public Deformer {
+ public:
+  using Deformer::Deformer;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kSkin; }
+  int GetClusterCount() const { return GetSrcObjectCount<Cluster>(); }
+  Cluster* GetCluster(int index) const { return GetSrcObject<Cluster>(index); }
+};
+
+class SurfaceMaterial : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) {
+    return k == ClassKind::kSurfaceMaterial || k == ClassKind::kSurfaceLambert || k == ClassKind::kSurfacePhong;
+  }
+  // "lambert", "phong", "unknown"... as the file writes it.
+  std::string GetShadingModel() const { return shading_model_; }
+  std::string shading_model_;
+};
+
+class SurfaceLambert : public SurfaceMaterial {
+ public:
+  using SurfaceMaterial::SurfaceMaterial;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kSurfaceLambert || k == ClassKind::kSurfacePhong; }
+};
+
+class SurfacePhong : public SurfaceLambert {
+ public:
+  using SurfaceLambert::SurfaceLambert;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kSurfacePhong; }
+};
+
+class Texture : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kFileTexture || k == ClassKind::kLayeredTexture; }
+};
+
+class FileTexture : public Texture {
+ public:
+  using Texture::Texture;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kFileTexture; }
+  // The file name as stored in the file (absolute as written), 8-bit.
+  const char* GetFileName() const { return file_name_.c_str(); }
+  const char* GetRelativeFileName() const { return relative_file_name_.c_str(); }
+  std::string file_name_;
+  std::string relative_file_name_;
+};
+
+class LayeredTexture : public Texture {
+ public:
+  using Texture::Texture;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kLayeredTexture; }
+};
+
+class BindingTableEntry {
+ public:
+  const char* GetSource() const { return source_.c_str(); }
+  const char* GetDestination() const { return destination_.c_str(); }
+  std::string source_, source_type_, destination_, destination_type_;
+};
+
+class BindingTable : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kBindingTable; }
+  size_t GetEntryCount() const { return entries_.size(); }
+  const BindingTableEntry& GetEntry(size_t index) const { return entries_[index]; }
+  std::vector<BindingTableEntry> entries_;
+};
+
+class Implementation : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kImplementation; }
+  // The binding table whose "TargetName" equals the implementation's
+  // "RootBindingName", else its first table, else null.
+  const BindingTable* GetRootTable() const;
+  int GetTableCount() const { return GetSrcObjectCount<BindingTable>(); }
+  const BindingTable* GetTable(int index) const { return GetSrcObject<BindingTable>(index); }
+};
+
+// The implementation of `object` for a target such as "ImplementationCGFX"
+// (also "ImplementationHLSL", "ImplementationSFX", "ImplementationOGS"), by
+// the "ShaderLanguage" of the implementations connected to it; null when it
+// has none.
+const Implementation* GetImplementation(const Object* object, const char* target);
+
+// Animation, FBX 7 shape; FBX 6 takes are read into the same objects.
+class AnimStack : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kAnimStack; }
+};
+
+class AnimLayer : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kAnimLayer; }
+};
+
+class AnimCurveNode : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kAnimCurveNode; }
+};
+
+enum class Interpolation : uint8_t { kConstant, kConstantNext, kLinear, kCubic };
+enum class TangentMode : uint8_t { kUser, kAuto };
+enum class Extrapolation : uint8_t { kConstant, kRepetition, kRelativeRepetition, kMirror, kKeepSlope };
+
+struct CurveKey {
+  int64_t time = 0;   // FBX time units
+  double value = 0;   // stored as float in files, widened exactly
+  Interpolation interpolation = Interpolation::kLinear;
+  TangentMode tangent = TangentMode::kUser;
+  float right_slope = 0;       // value per second, leaving this key
+  float next_left_slope = 0;   // value per second, entering the next key
+  float right_weight = 1.0f / 3;
+  float next_left_weight = 1.0f / 3;
+};
+
+class AnimCurve : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kAnimCurve; }
+  int KeyGetCount() const { return static_cast<int>(keys_.size()); }
+  Time KeyGetTime(int index) const { return Time(keys_[index].time); }
+  double KeyGetValue(int index) const { return keys_[index].value; }
+  // The curve's value at `time` with its interpolation and extrapolation;
+  // `fallback` when it has no key.
+  double Evaluate(Time time, double fallback = 0.0) const;
+
+  std::vector<CurveKey> keys_;  // ascending times
+  double default_ = 0;          // the file's "Default" value
+  Extrapolation pre_ = Extrapolation::kConstant;
+  Extrapolation post_ = Extrapolation::kConstant;
+  int pre_repetitions_ = -1;
+  int post_repetitions_ = -1;
+};
+
+enum class InheritType { kRrSs = 0, kRSrs = 1, kRrs = 2 };
+enum class PivotSet { kSourcePivot, kDestinationPivot };
+
+class Node : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kNode; }
+
+  Node* GetParent() const { return parent_; }
+  int GetChildCount() const { return static_cast<int>(children_.size()); }
+  Node* GetChild(int index) const;
+
+  // The first node attribute (mesh, skeleton...) connected to the node.
+  NodeAttribute* GetNodeAttribute() const { return GetSrcObject<NodeAttribute>(0); }
+  Mesh* GetMesh() const { return GetSrcObject<Mesh>(0); }
+
+  // The node's materials in connection order; a mesh's material numbers
+  // index this list.
+  int GetMaterialCount() const { return GetSrcObjectCount<SurfaceMaterial>(); }
+  SurfaceMaterial* GetMaterial(int index) const { return GetSrcObject<SurfaceMaterial>(index); }
+
+  // The node's global matrix at `time` (FBX units; Time::kInfinite for the
+  // unanimated values), animated by the scene's first take, with the whole
+  // FBX transform model (offsets, pivots, pre/post rotation, rotation
+  // order, inherit type). Geometric transforms are not part of it. The
+  // remaining arguments mirror the SDK's and are ignored: pivots are
+  // always the file's.
+  AMatrix EvaluateGlobalTransform(Time time = Time::Infinite(), PivotSet pivot = PivotSet::kSourcePivot,
+                                  bool apply_target = false, bool force_eval = false) const;
+  // The node's matrix relative to its parent, at `time`.
+  AMatrix EvaluateLocalTransform(Time time = Time::Infinite()) const;
+
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  // Animation of "Lcl Translation", "Lcl Rotation", "Lcl Scaling" by the
+  // first take: per property, the layers that animate it.
+  struct Channel {
+    double weight = 1.0;   // layer weight, 0..1
+    bool additive = false;
+    std::array<double, 3> defaults{};  // the curve node's d|X, d|Y, d|Z
+    std::array<const AnimCurve*, 3> curves{};
+  };
+  std::array<std::vector<Channel>, 3> animation_;
+};
+
+class Scene : public Object {
+ public:
+  // Use Scene::Create: the manager owns every scene.
+  Scene(Manager* manager, const std::string& name);
+  ~Scene() override;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kScene; }
+
+  // A new empty scene owned by `manager`.
+  static Scene* Create(Manager* manager, const char* name);
+  // Frees the scene and every object in it.
+  void Destroy();
+
+  // Materials of the scene in file order.
+  int GetMaterialCount() const { return static_cast<int>(materials_.size()); }
+  SurfaceMaterial* GetMaterial(int index) const;
+  // Nodes in file order, the root node "RootNode" first.
+  int GetNodeCount() const { return static_cast<int>(nodes_.size()); }
+  Node* GetNode(int index) const;
+  Node* GetRootNode() const { return nodes_.empty() ? nullptr : nodes_[0]; }
+
+  // Every object of the scene is a source of the scene, in file order;
+  // GetSrcObjectCount<Mesh>() and GetSrcObject<Mesh>(i) give the meshes.
+
+  // The objects of the scene (reading stage). `Add` takes ownership and
+  // makes the object a source of the scene.
+  template <class T>
+  T* Add(ClassKind kind) {
+    auto object = std::make_unique<T>(kind, this);
+    T* raw = object.get();
+    owned_.push_back(std::move(object));
+    sources_.push_back({raw, std::string()});
+    return raw;
+  }
+  void Clear();
+
+  std::vector<std::unique_ptr<Object>> owned_;
+  std::vector<Node*> nodes_;
+  std::vector<SurfaceMaterial*> materials_;
+  std::vector<std::unique_ptr<PropertyTable>> templates_;
+  std::vector<TakeInfo> takes_;
+  uint32_t file_version_ = 0;
+  Manager* manager_;
+};
+
+}  // namespace fbx

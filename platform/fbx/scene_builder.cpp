@@ -1,0 +1,925 @@
+#include "platform/fbx/scene_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/fbx/class_defaults.h"
+
+namespace fbx {
+namespace {
+
+// "Class::Name" (ASCII) or "Name\0\1Class" (binary) split into its parts.
+void SplitName(std::string_view full, std::string& class_name, std::string& name) {
+  size_t sep = full.find(std::string_view("\0\1", 2));
+  if (sep != std::string_view::npos) {
+    name = full.substr(0, sep);
+    class_name = full.substr(sep + 2);
+    return;
+  }
+  size_t colons = full.find("::");
+  if (colons != std::string_view::npos) {
+    class_name = full.substr(0, colons);
+    name = full.substr(colons + 2);
+    return;
+  }
+  class_name.clear();
+  name = full;
+}
+
+// The 6.x identity of an object: "Class::Name" whichever way it was written.
+std::string LegacyKey(std::string_view full) {
+  std::string class_name, name;
+  SplitName(full, class_name, name);
+  return class_name + "::" + name;
+}
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// FBX 7.7 files may count time in 1/141,120,000 s; everything here is in
+// the SDK's 1/46,186,158,000 s.
+struct TimeScale {
+  bool convert = false;
+  int64_t operator()(int64_t t) const {
+    if (!convert) return t;
+    __int128 scaled = static_cast<__int128>(t) * Time::kUnitsPerSecond;
+    __int128 q = scaled / 141120000;
+    if (q > INT64_MAX) return INT64_MAX;
+    if (q < INT64_MIN) return INT64_MIN;
+    return static_cast<int64_t>(q);
+  }
+};
+
+TimeScale ReadTimeScale(const Document& doc) {
+  TimeScale scale;
+  const Record* header = doc.root.Find("FBXHeaderExtension");
+  if (!header) return scale;
+  const Record* header_version = header->Find("FBXHeaderVersion");
+  const Record* flags = header->Find("OtherFlags");
+  const Record* tc = flags ? flags->Find("TCDefinition") : nullptr;
+  if (tc && header_version && header_version->GetInt(0) >= 1004) scale.convert = tc->GetInt(0, 127) != 127;
+  return scale;
+}
+
+bool IsTimeType(std::string_view type) { return type == "KTime" || type == "Time"; }
+
+// One "P" (7.x) or "Property" (6.x) record.
+PropertyData ReadProperty(const Record& record, bool legacy, const TimeScale& scale) {
+  PropertyData p;
+  p.name = record.GetString(0);
+  p.type = record.GetString(1);
+  size_t first_value = legacy ? 3 : 4;
+  p.flags = record.GetString(legacy ? 2 : 3);
+  bool have_integer = false;
+  for (size_t i = first_value; i < record.values.size(); ++i) {
+    if (record.IsString(i)) {
+      if (p.text.empty()) p.text = record.GetString(i);
+      continue;
+    }
+    if (record.values[i].type == ValueType::kArray) continue;
+    p.numbers.push_back(record.GetDouble(i));
+    if (!have_integer) {
+      p.integer = record.GetInt(i);
+      have_integer = true;
+    }
+  }
+  if (IsTimeType(p.type)) {
+    p.integer = scale(p.integer);
+    if (!p.numbers.empty()) p.numbers[0] = static_cast<double>(p.integer);
+  }
+  return p;
+}
+
+void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale) {
+  if (const Record* block = record.Find("Properties70")) {
+    for (const Record& c : block->children)
+      if (c.name == "P") out.push_back(ReadProperty(c, false, scale));
+  } else if (const Record* legacy = record.Find("Properties60")) {
+    for (const Record& c : legacy->children)
+      if (c.name == "Property") out.push_back(ReadProperty(c, true, scale));
+  }
+}
+
+const PropertyData* FindData(const PropertyTable& table, std::string_view name) {
+  for (const PropertyData& p : table)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+AMatrix ReadMatrix(const Record* record) {
+  if (!record) return AMatrix();
+  std::vector<double> values;
+  record->GetDoubles(values);
+  if (values.size() < 16) return AMatrix();
+  return AMatrix(values.data());
+}
+
+MappingMode ParseMapping(std::string_view s) {
+  if (s == "ByPolygonVertex") return MappingMode::kByPolygonVertex;
+  if (s == "ByVertice" || s == "ByVertex" || s == "ByControlPoint") return MappingMode::kByControlPoint;
+  if (s == "ByPolygon") return MappingMode::kByPolygon;
+  if (s == "ByEdge") return MappingMode::kByEdge;
+  if (s == "AllSame") return MappingMode::kAllSame;
+  return MappingMode::kNone;
+}
+
+ReferenceMode ParseReference(std::string_view s) {
+  if (s == "IndexToDirect") return ReferenceMode::kIndexToDirect;
+  if (s == "Index") return ReferenceMode::kIndex;
+  return ReferenceMode::kDirect;
+}
+
+std::string_view ChildString(const Record& record, std::string_view name) {
+  const Record* c = record.Find(name);
+  return c ? c->GetString(0) : std::string_view();
+}
+
+void ReadLayerElementCommon(const Record& record, LayerElement& element) {
+  element.typed_index_ = static_cast<int>(record.GetInt(0));
+  element.name_ = ChildString(record, "Name");
+  element.mapping_ = ParseMapping(ChildString(record, "MappingInformationType"));
+  element.reference_ = ParseReference(ChildString(record, "ReferenceInformationType"));
+}
+
+void ReadMeshData(const Record& record, Mesh& mesh) {
+  std::vector<double> doubles;
+  if (const Record* v = record.Find("Vertices")) {
+    v->GetDoubles(doubles);
+    mesh.control_points_.resize(doubles.size() / 3);
+    for (size_t i = 0; i < mesh.control_points_.size(); ++i)
+      mesh.control_points_[i] = Vector4(doubles[3 * i], doubles[3 * i + 1], doubles[3 * i + 2], 0);
+  }
+  std::vector<int32_t> ints;
+  if (const Record* pvi = record.Find("PolygonVertexIndex")) {
+    pvi->GetInt32s(ints);
+    mesh.polygon_vertices_.resize(ints.size());
+    mesh.polygon_starts_.clear();
+    mesh.polygon_starts_.push_back(0);
+    for (size_t i = 0; i < ints.size(); ++i) {
+      int32_t v = ints[i];
+      // The last corner of each polygon is stored as ~index.
+      mesh.polygon_vertices_[i] = v < 0 ? ~v : v;
+      if (v < 0) mesh.polygon_starts_.push_back(static_cast<int>(i + 1));
+    }
+    // A list whose last polygon is not closed: close it.
+    if (mesh.polygon_starts_.back() != static_cast<int>(ints.size()))
+      mesh.polygon_starts_.push_back(static_cast<int>(ints.size()));
+    if (mesh.polygon_starts_.size() == 1) mesh.polygon_starts_.clear();
+  }
+  for (const Record& c : record.children) {
+    if (c.name == "LayerElementUV") {
+      auto uv = std::make_unique<LayerElementUV>();
+      ReadLayerElementCommon(c, *uv);
+      if (const Record* d = c.Find("UV")) {
+        d->GetDoubles(doubles);
+        uv->direct_.data_.resize(doubles.size() / 2);
+        for (size_t i = 0; i < uv->direct_.data_.size(); ++i)
+          uv->direct_.data_[i] = Vector2(doubles[2 * i], doubles[2 * i + 1]);
+      }
+      if (const Record* ix = c.Find("UVIndex")) ix->GetInt32s(uv->index_.data_);
+      mesh.uv_elements_.push_back(std::move(uv));
+    } else if (c.name == "LayerElementMaterial") {
+      auto m = std::make_unique<LayerElementMaterial>();
+      ReadLayerElementCommon(c, *m);
+      m->reference_ = ReferenceMode::kIndexToDirect;
+      if (const Record* ix = c.Find("Materials")) ix->GetInt32s(m->index_.data_);
+      mesh.material_elements_.push_back(std::move(m));
+    }
+  }
+  // Layers: "Layer: n { LayerElement { Type TypedIndex } }" blocks, in the
+  // order of their numbers; without them, element k belongs to layer k.
+  std::vector<std::pair<int64_t, const Record*>> layer_records;
+  for (const Record& c : record.children)
+    if (c.name == "Layer") layer_records.push_back({c.GetInt(0), &c});
+  std::stable_sort(layer_records.begin(), layer_records.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::unordered_set<const LayerElement*> used;
+  auto find_uv = [&](int64_t typed) -> LayerElementUV* {
+    for (auto& e : mesh.uv_elements_)
+      if (e->typed_index_ == typed) return e.get();
+    return nullptr;
+  };
+  auto find_material = [&](int64_t typed) -> LayerElementMaterial* {
+    for (auto& e : mesh.material_elements_)
+      if (e->typed_index_ == typed) return e.get();
+    return nullptr;
+  };
+  for (const auto& [number, layer_record] : layer_records) {
+    auto layer = std::make_unique<Layer>();
+    for (const Record& e : layer_record->children) {
+      if (e.name != "LayerElement") continue;
+      std::string_view type = ChildString(e, "Type");
+      const Record* typed = e.Find("TypedIndex");
+      int64_t index = typed ? typed->GetInt(0) : 0;
+      if (type == "LayerElementUV" && !layer->uvs_) {
+        layer->uvs_ = find_uv(index);
+        if (layer->uvs_) used.insert(layer->uvs_);
+      } else if (type == "LayerElementMaterial" && !layer->materials_) {
+        layer->materials_ = find_material(index);
+        if (layer->materials_) used.insert(layer->materials_);
+      }
+    }
+    mesh.layers_.push_back(std::move(layer));
+  }
+  // Elements no layer names get layers of their own (by typed index).
+  for (auto& e : mesh.uv_elements_) {
+    if (used.count(e.get())) continue;
+    size_t at = std::max<int64_t>(0, e->typed_index_);
+    while (at < mesh.layers_.size() && mesh.layers_[at]->uvs_) ++at;
+    at = std::min<size_t>(at, mesh.layers_.size());
+    if (at == mesh.layers_.size()) mesh.layers_.push_back(std::make_unique<Layer>());
+    mesh.layers_[at]->uvs_ = e.get();
+  }
+  for (auto& e : mesh.material_elements_) {
+    if (used.count(e.get())) continue;
+    size_t at = std::max<int64_t>(0, e->typed_index_);
+    while (at < mesh.layers_.size() && mesh.layers_[at]->materials_) ++at;
+    at = std::min<size_t>(at, mesh.layers_.size());
+    if (at == mesh.layers_.size()) mesh.layers_.push_back(std::make_unique<Layer>());
+    mesh.layers_[at]->materials_ = e.get();
+  }
+}
+
+void ReadCluster(const Record& record, Cluster& cluster) {
+  if (const Record* ix = record.Find("Indexes")) ix->GetInt32s(cluster.indices_);
+  if (const Record* w = record.Find("Weights")) w->GetDoubles(cluster.weights_);
+  size_t n = std::min(cluster.indices_.size(), cluster.weights_.size());
+  cluster.indices_.resize(n);
+  cluster.weights_.resize(n);
+  cluster.transform_ = ReadMatrix(record.Find("Transform"));
+  cluster.transform_link_ = ReadMatrix(record.Find("TransformLink"));
+}
+
+float FloatFromBits(int64_t bits) {
+  uint32_t u = static_cast<uint32_t>(bits);
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+// KeyAttrDataFloat: binary files store floats; ASCII files from 7.2 on
+// store the floats' bit patterns as integers.
+void ReadAttrData(const Record* record, std::vector<float>& out) {
+  out.clear();
+  if (!record) return;
+  for (const Value& v : record->values) {
+    if (v.type != ValueType::kArray) continue;
+    const Array& a = record->arrays[v.index];
+    out.resize(a.size());
+    bool bits = a.type == ArrayType::kInt64 || a.type == ArrayType::kInt32;
+    for (size_t i = 0; i < a.size(); ++i)
+      out[i] = bits ? FloatFromBits(a.GetInt(i)) : static_cast<float>(a.GetDouble(i));
+    return;
+  }
+  std::vector<double> d;
+  record->GetDoubles(d);
+  out.assign(d.begin(), d.end());
+}
+
+constexpr uint32_t kFlagConstant = 0x2, kFlagCubic = 0x8;
+constexpr uint32_t kFlagConstantNext = 0x100, kFlagTangentAuto = 0x100, kFlagTcb = 0x200, kFlagUser = 0x400;
+constexpr uint32_t kFlagWeightedRight = 0x01000000, kFlagWeightedNextLeft = 0x02000000;
+
+void ApplyFlags(uint32_t flags, const float* data, CurveKey& key) {
+  if (flags & kFlagConstant) {
+    key.interpolation = (flags & kFlagConstantNext) ? Interpolation::kConstantNext : Interpolation::kConstant;
+  } else if (flags & kFlagCubic) {
+    key.interpolation = Interpolation::kCubic;
+    // Stored slopes are used when the key says so or names no other
+    // tangent kind; auto and TCB slopes are derived from the neighbours.
+    bool derived = !(flags & kFlagUser) && (flags & (kFlagTangentAuto | kFlagTcb));
+    key.tangent = derived ? TangentMode::kAuto : TangentMode::kUser;
+  } else {
+    // Linear, and interpolation bits this reader does not know.
+    key.interpolation = Interpolation::kLinear;
+  }
+  if (!data) return;
+  key.right_slope = data[0];
+  key.next_left_slope = data[1];
+  uint32_t packed;
+  std::memcpy(&packed, &data[2], 4);
+  if (flags & kFlagWeightedRight) key.right_weight = static_cast<float>(packed & 0xFFFF) / 10000.0f;
+  if (flags & kFlagWeightedNextLeft) key.next_left_weight = static_cast<float>(packed >> 16) / 10000.0f;
+}
+
+Extrapolation ParseExtrapolation(int64_t code) {
+  switch (code) {
+    case 'R': return Extrapolation::kRepetition;
+    case 'A': return Extrapolation::kRelativeRepetition;
+    case 'M': return Extrapolation::kMirror;
+    case 'K': return Extrapolation::kKeepSlope;
+    default: return Extrapolation::kConstant;
+  }
+}
+
+// Auto tangents are not stored: the slope through the neighbours, flat at
+// the ends and at local extremes (so the curve does not overshoot).
+void SolveAutoTangents(AnimCurve& curve) {
+  auto& keys = curve.keys_;
+  size_t n = keys.size();
+  std::vector<double> slope(n, 0.0);
+  for (size_t k = 1; k + 1 < n; ++k) {
+    double dv0 = keys[k].value - keys[k - 1].value, dv1 = keys[k + 1].value - keys[k].value;
+    if (dv0 * dv1 <= 0) continue;
+    double dt = static_cast<double>(keys[k + 1].time - keys[k - 1].time) / Time::kUnitsPerSecond;
+    if (dt > 0) slope[k] = (keys[k + 1].value - keys[k - 1].value) / dt;
+  }
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (keys[k].interpolation != Interpolation::kCubic || keys[k].tangent != TangentMode::kAuto) continue;
+    keys[k].right_slope = static_cast<float>(slope[k]);
+    keys[k].next_left_slope = static_cast<float>(slope[k + 1]);
+  }
+}
+
+void SortKeys(AnimCurve& curve) {
+  // Times must ascend for the segment search; a file that disagrees keeps
+  // its keys in a stable time order.
+  if (!std::is_sorted(curve.keys_.begin(), curve.keys_.end(),
+                      [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; }))
+    std::stable_sort(curve.keys_.begin(), curve.keys_.end(),
+                     [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+}
+
+void ReadExtrapolations(const Record& record, AnimCurve& curve) {
+  if (const Record* pre = record.Find("Pre-Extrapolation")) {
+    if (const Record* t = pre->Find("Type")) curve.pre_ = ParseExtrapolation(t->GetInt(0, 'C'));
+    if (const Record* r = pre->Find("Repetition")) curve.pre_repetitions_ = static_cast<int>(r->GetInt(0, -1));
+  }
+  if (const Record* post = record.Find("Post-Extrapolation")) {
+    if (const Record* t = post->Find("Type")) curve.post_ = ParseExtrapolation(t->GetInt(0, 'C'));
+    if (const Record* r = post->Find("Repetition")) curve.post_repetitions_ = static_cast<int>(r->GetInt(0, -1));
+  }
+}
+
+void ReadCurve(const Record& record, AnimCurve& curve, const TimeScale& scale) {
+  std::vector<int64_t> times;
+  std::vector<double> values;
+  std::vector<int64_t> flags, refcounts;
+  std::vector<float> data;
+  if (const Record* n = record.Find("KeyTime")) n->GetInts(times);
+  if (const Record* n = record.Find("KeyValueFloat")) n->GetDoubles(values);
+  if (const Record* n = record.Find("KeyAttrFlags")) n->GetInts(flags);
+  if (const Record* n = record.Find("KeyAttrRefCount")) n->GetInts(refcounts);
+  ReadAttrData(record.Find("KeyAttrDataFloat"), data);
+  size_t n = std::min(times.size(), values.size());
+  curve.keys_.resize(n);
+  size_t attr = 0;
+  int64_t left_in_attr = refcounts.empty() ? INT64_MAX : refcounts[0];
+  for (size_t k = 0; k < n; ++k) {
+    while (left_in_attr <= 0 && attr + 1 < refcounts.size()) left_in_attr = refcounts[++attr];
+    CurveKey& key = curve.keys_[k];
+    key.time = scale(times[k]);
+    // Values are floats in the file; keep exactly that value.
+    key.value = static_cast<float>(values[k]);
+    if (attr < flags.size()) {
+      const float* d = attr * 4 + 4 <= data.size() ? &data[attr * 4] : nullptr;
+      ApplyFlags(static_cast<uint32_t>(flags[attr]), d, key);
+    }
+    --left_in_attr;
+  }
+  ReadExtrapolations(record, curve);
+  SortKeys(curve);
+  SolveAutoTangents(curve);
+}
+
+// FBX 6 "Key:" lists: time, value, interpolation letter, letter data...
+void ReadLegacyKeys(const Record& channel, AnimCurve& curve, const TimeScale& scale) {
+  const Record* key_record = channel.Find("Key");
+  if (!key_record) return;
+  const Record* ver = channel.Find("KeyVer");
+  int64_t key_version = ver ? ver->GetInt(0, 4005) : 4005;
+  const Record& k = *key_record;
+  size_t n = k.values.size();
+  size_t i = 0;
+  auto number = [&](size_t at) { return k.GetDouble(at); };
+  while (i + 2 < n) {
+    CurveKey key;
+    key.time = scale(k.GetInt(i));
+    key.value = static_cast<float>(number(i + 1));
+    int64_t letter = k.GetInt(i + 2);
+    i += 3;
+    if (letter == 'C') {
+      key.interpolation = Interpolation::kConstant;
+      if (k.IsChar(i)) {
+        if (k.GetInt(i) == 'n') key.interpolation = Interpolation::kConstantNext;
+        ++i;
+      }
+    } else if (letter == 'U') {
+      key.interpolation = Interpolation::kCubic;
+      int64_t mode = k.IsChar(i) ? k.GetInt(i++) : 's';
+      if (mode == 's' || mode == 'b') {
+        key.tangent = TangentMode::kUser;
+        key.right_slope = static_cast<float>(number(i));
+        key.next_left_slope = static_cast<float>(number(i + 1));
+        i += 2;
+      } else {
+        key.tangent = TangentMode::kAuto;
+        size_t skip = mode == 'p' || mode == 'q' ? 2 : mode == 't' ? 3 : mode == 'd' ? 1 : 0;
+        i += skip;
+      }
+      if (key_version != 4003 && k.IsChar(i)) {
+        int64_t weight_mode = k.GetInt(i++);
+        if (weight_mode == 'a') {
+          key.right_weight = static_cast<float>(number(i));
+          key.next_left_weight = static_cast<float>(number(i + 1));
+          i += 2;
+        } else if (weight_mode == 'r') {
+          key.right_weight = static_cast<float>(number(i));
+          ++i;
+        } else if (weight_mode == 'l') {
+          key.next_left_weight = static_cast<float>(number(i));
+          ++i;
+        }
+      }
+    } else {
+      key.interpolation = Interpolation::kLinear;
+    }
+    // Anything else until the next time value is data of a key kind this
+    // reader does not know.
+    while (i < n && k.IsChar(i)) ++i;
+    curve.keys_.push_back(key);
+  }
+  SortKeys(curve);
+  SolveAutoTangents(curve);
+}
+
+class Builder {
+ public:
+  Builder(const Document& doc, Scene& scene)
+      : doc_(doc), scene_(scene), legacy_(doc.version < 7000), scale_(ReadTimeScale(doc)) {}
+
+  void Run() {
+    scene_.file_version_ = doc_.version;
+    Node* root = scene_.Add<Node>(ClassKind::kNode);
+    root->name_ = "RootNode";
+    root->class_name_ = "Model";
+    root->class_defaults_ = ClassDefaults(ClassKind::kNode);
+    scene_.nodes_.push_back(root);
+    root_ = root;
+    by_id_[0] = root;
+    by_name_["Model::Scene"] = root;
+    ReadTemplates();
+    if (const Record* objects = doc_.root.Find("Objects"))
+      for (const Record& record : objects->children) ReadObject(record);
+    ReadConnections();
+    LinkNodes();
+    if (legacy_) {
+      MoveLegacyDeformers();
+      LinkLegacyTextures();
+    }
+    ReadAnimation();
+    scene_.takes_ = ReadTakeInfos(doc_);
+  }
+
+ private:
+  void ReadTemplates() {
+    const Record* defs = doc_.root.Find("Definitions");
+    if (!defs) return;
+    for (const Record& type : defs->children) {
+      if (type.name != "ObjectType") continue;
+      std::string type_name(type.GetString(0));
+      for (const Record& t : type.children) {
+        if (t.name != "PropertyTemplate") continue;
+        std::string class_name(t.GetString(0));
+        // Early 7.x files name the classes with a K prefix (KFbxNode).
+        if (class_name.size() > 4 && class_name.compare(0, 4, "KFbx") == 0) class_name.erase(0, 1);
+        auto table = std::make_unique<PropertyTable>();
+        ReadProperties(t, *table, scale_);
+        templates_[type_name + "|" + class_name] = table.get();
+        if (!any_template_.count(type_name)) any_template_[type_name] = table.get();
+        scene_.templates_.push_back(std::move(table));
+      }
+    }
+  }
+
+  const PropertyTable* FindTemplate(const std::string& type, const char* class_name) {
+    auto it = templates_.find(type + "|" + class_name);
+    if (it != templates_.end()) return it->second;
+    auto any = any_template_.find(type);
+    return any == any_template_.end() ? nullptr : any->second;
+  }
+
+  template <class T>
+  T* Make(ClassKind kind, const Record& record, const char* template_class) {
+    T* object = scene_.Add<T>(kind);
+    object->class_defaults_ = ClassDefaults(kind);
+    object->template_ = FindTemplate(record.name, template_class);
+    return object;
+  }
+
+  void ReadObject(const Record& record) {
+    size_t at = 0;
+    int64_t id = 0;
+    if (!legacy_) {
+      if (record.values.empty() || record.IsString(0)) return;
+      id = record.GetInt(0);
+      at = 1;
+    }
+    std::string full(record.GetString(at));
+    std::string sub_type(record.GetString(at + 1));
+    std::string class_name, name;
+    SplitName(full, class_name, name);
+    const std::string& kind = record.name;
+    Object* object = nullptr;
+    if (kind == "Model") {
+      Node* node = Make<Node>(ClassKind::kNode, record, "FbxNode");
+      scene_.nodes_.push_back(node);
+      object = node;
+      if (legacy_ && (sub_type == "Mesh" || (record.Find("Vertices") && record.Find("PolygonVertexIndex")))) {
+        Mesh* mesh = scene_.Add<Mesh>(ClassKind::kMesh);
+        mesh->name_ = name;
+        mesh->class_name_ = "Geometry";
+        mesh->sub_type_ = "Mesh";
+        ReadMeshData(record, *mesh);
+        Connect(mesh, node, "");
+        legacy_mesh_[node] = mesh;
+      }
+    } else if (kind == "Geometry") {
+      if (sub_type == "Mesh" || (record.Find("Vertices") && record.Find("PolygonVertexIndex"))) {
+        Mesh* mesh = Make<Mesh>(ClassKind::kMesh, record, "FbxMesh");
+        ReadMeshData(record, *mesh);
+        object = mesh;
+      } else {
+        object = Make<NodeAttribute>(ClassKind::kGeometry, record, "FbxGeometry");
+      }
+    } else if (kind == "NodeAttribute") {
+      object = Make<NodeAttribute>(ClassKind::kNodeAttribute, record, "FbxNodeAttribute");
+    } else if (kind == "Material") {
+      std::string model(ChildString(record, "ShadingModel"));
+      std::string lower = Lower(model);
+      SurfaceMaterial* material;
+      if (lower == "phong") {
+        material = Make<SurfacePhong>(ClassKind::kSurfacePhong, record, "FbxSurfacePhong");
+      } else if (lower == "lambert") {
+        material = Make<SurfaceLambert>(ClassKind::kSurfaceLambert, record, "FbxSurfaceLambert");
+      } else {
+        material = Make<SurfaceMaterial>(ClassKind::kSurfaceMaterial, record, "FbxSurfaceMaterial");
+      }
+      // A material has exactly its class's properties; a template written
+      // for another material class adds nothing beyond them.
+      material->class_closed_ = true;
+      material->shading_model_ = model;
+      scene_.materials_.push_back(material);
+      object = material;
+    } else if (kind == "Texture") {
+      FileTexture* texture = Make<FileTexture>(ClassKind::kFileTexture, record, "FbxFileTexture");
+      texture->file_name_ = ChildString(record, "FileName");
+      texture->relative_file_name_ = ChildString(record, "RelativeFilename");
+      object = texture;
+    } else if (kind == "LayeredTexture") {
+      object = Make<LayeredTexture>(ClassKind::kLayeredTexture, record, "FbxLayeredTexture");
+    } else if (kind == "Video") {
+      object = Make<Object>(ClassKind::kVideo, record, "FbxVideo");
+    } else if (kind == "Implementation") {
+      object = Make<Implementation>(ClassKind::kImplementation, record, "FbxImplementation");
+    } else if (kind == "BindingTable") {
+      BindingTable* table = Make<BindingTable>(ClassKind::kBindingTable, record, "FbxBindingTable");
+      for (const Record& e : record.children) {
+        if (e.name != "Entry") continue;
+        BindingTableEntry entry;
+        entry.source_ = e.GetString(0);
+        entry.source_type_ = e.GetString(1);
+        entry.destination_ = e.GetString(2);
+        entry.destination_type_ = e.GetString(3);
+        // Some writers put the shader side first.
+        if (entry.source_type_ == "FbxSemanticEntry" && entry.destination_type_ == "FbxPropertyEntry") {
+          std::swap(entry.source_, entry.destination_);
+          std::swap(entry.source_type_, entry.destination_type_);
+        }
+        table->entries_.push_back(std::move(entry));
+      }
+      object = table;
+    } else if (kind == "Deformer") {
+      if (sub_type == "Skin") {
+        object = Make<Skin>(ClassKind::kSkin, record, "FbxSkin");
+      } else if (sub_type == "Cluster") {
+        Cluster* cluster = Make<Cluster>(ClassKind::kCluster, record, "FbxCluster");
+        ReadCluster(record, *cluster);
+        object = cluster;
+      } else {
+        object = Make<Deformer>(ClassKind::kDeformer, record, "FbxDeformer");
+      }
+    } else if (kind == "AnimationStack") {
+      object = Make<AnimStack>(ClassKind::kAnimStack, record, "FbxAnimStack");
+    } else if (kind == "AnimationLayer") {
+      object = Make<AnimLayer>(ClassKind::kAnimLayer, record, "FbxAnimLayer");
+    } else if (kind == "AnimationCurveNode") {
+      object = Make<AnimCurveNode>(ClassKind::kAnimCurveNode, record, "FbxAnimCurveNode");
+    } else if (kind == "AnimationCurve") {
+      AnimCurve* curve = Make<AnimCurve>(ClassKind::kAnimCurve, record, "FbxAnimCurve");
+      ReadCurve(record, *curve, scale_);
+      if (const Record* d = record.Find("Default")) curve->default_ = d->GetDouble(0);
+      object = curve;
+    } else {
+      object = Make<Object>(ClassKind::kObject, record, "");
+    }
+    object->name_ = name;
+    object->class_name_ = kind;
+    object->sub_type_ = sub_type;
+    object->id_ = id;
+    ReadProperties(record, object->properties_, scale_);
+    if (legacy_) {
+      std::string key = LegacyKey(full);
+      by_name_.emplace(key, object);
+    } else {
+      by_id_.emplace(id, object);  // the first of duplicate ids wins
+    }
+  }
+
+  void Connect(Object* source, Object* destination, const std::string& property) {
+    if (source == destination) return;
+    source->destinations_.push_back({destination, property});
+    destination->sources_.push_back({source, property});
+  }
+
+  Object* Lookup(const Record& record, size_t at) {
+    if (legacy_) {
+      if (!record.IsString(at)) return nullptr;
+      auto it = by_name_.find(LegacyKey(record.GetString(at)));
+      return it == by_name_.end() ? nullptr : it->second;
+    }
+    if (at >= record.values.size() || record.IsString(at)) return nullptr;
+    auto it = by_id_.find(record.GetInt(at));
+    return it == by_id_.end() ? nullptr : it->second;
+  }
+
+  void ReadConnections() {
+    const Record* connections = doc_.root.Find("Connections");
+    if (!connections) return;
+    for (const Record& c : connections->children) {
+      if (c.name != "C" && c.name != "Connect") continue;
+      std::string_view type = c.GetString(0);
+      Object* source = Lookup(c, 1);
+      Object* destination = Lookup(c, 2);
+      if (!source || !destination) continue;
+      if (type == "OO") {
+        Connect(source, destination, "");
+      } else if (type == "OP") {
+        std::string property(c.GetString(3));
+        if (property.empty()) continue;
+        Connect(source, destination, property);
+      }
+    }
+  }
+
+  // Parents from node-to-node connections; a node with none, or whose
+  // parent would close a cycle, hangs under the root.
+  void LinkNodes() {
+    for (size_t i = 1; i < scene_.nodes_.size(); ++i) {
+      Node* node = scene_.nodes_[i];
+      Node* parent = nullptr;
+      for (int k = 0; Node* candidate = node->GetDstObject<Node>(k); ++k) {
+        bool cycle = false;
+        for (Node* up = candidate; up; up = up->parent_)
+          if (up == node) {
+            cycle = true;
+            break;
+          }
+        if (!cycle) {
+          parent = candidate;
+          break;
+        }
+      }
+      node->parent_ = parent ? parent : root_;
+    }
+    // Children in connection order of the parent's sources.
+    for (Node* node : scene_.nodes_) {
+      for (int k = 0; Node* child = node->GetSrcObject<Node>(k); ++k)
+        if (child->parent_ == node && child != root_) node->children_.push_back(child);
+    }
+    for (size_t i = 1; i < scene_.nodes_.size(); ++i) {
+      Node* node = scene_.nodes_[i];
+      if (node->parent_ == root_ && std::find(root_->children_.begin(), root_->children_.end(), node) == root_->children_.end())
+        root_->children_.push_back(node);
+    }
+  }
+
+  // FBX 6 skins hang on the mesh's node, which also holds the mesh.
+  void MoveLegacyDeformers() {
+    for (auto& [node, mesh] : legacy_mesh_) {
+      std::vector<Object*> deformers;
+      for (int k = 0; Deformer* d = node->GetSrcObject<Deformer>(k); ++k) deformers.push_back(d);
+      for (Object* d : deformers) Connect(d, mesh, "");
+    }
+  }
+
+  // FBX 6 files connect textures to the node and pick them per polygon
+  // with a LayerElementTexture; the texture of each (material, texture)
+  // pair becomes a source of that material's DiffuseColor.
+  void LinkLegacyTextures() {
+    const Record* objects = doc_.root.Find("Objects");
+    if (!objects) return;
+    for (const Record& record : objects->children) {
+      if (record.name != "Model") continue;
+      const Record* element = record.Find("LayerElementTexture");
+      if (!element) continue;
+      auto it = by_name_.find(LegacyKey(record.GetString(0)));
+      if (it == by_name_.end() || !Node::Accepts(it->second->GetClassKind())) continue;
+      Node* node = static_cast<Node*>(it->second);
+      auto mesh_it = legacy_mesh_.find(node);
+      if (mesh_it == legacy_mesh_.end()) continue;
+      Mesh* mesh = mesh_it->second;
+      std::vector<int32_t> texture_ids;
+      if (const Record* ids = element->Find("TextureId")) ids->GetInt32s(texture_ids);
+      MappingMode mapping = ParseMapping(ChildString(*element, "MappingInformationType"));
+      const LayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
+      std::vector<std::pair<int, int>> pairs;
+      int polygons = mapping == MappingMode::kByPolygon ? mesh->GetPolygonCount() : 1;
+      for (int p = 0; p < polygons && p < static_cast<int>(texture_ids.size()); ++p) {
+        int material = 0;
+        if (materials && materials->GetMappingMode() == MappingMode::kByPolygon) material = materials->GetIndexArray().GetAt(p);
+        else if (materials) material = materials->GetIndexArray().GetAt(0);
+        std::pair<int, int> pair{material, texture_ids[p]};
+        if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+      }
+      for (auto [material_index, texture_index] : pairs) {
+        SurfaceMaterial* material = node->GetMaterial(material_index);
+        FileTexture* texture = node->GetSrcObject<FileTexture>(texture_index);
+        if (!material || !texture) continue;
+        if (material->FindProperty("DiffuseColor").GetSrcObject<FileTexture>(0) == texture) continue;
+        Connect(texture, material, "DiffuseColor");
+      }
+    }
+  }
+
+  static int PropertySlot(std::string_view property) {
+    if (property == "Lcl Translation") return 0;
+    if (property == "Lcl Rotation") return 1;
+    if (property == "Lcl Scaling") return 2;
+    return -1;
+  }
+
+  void ReadAnimation() {
+    if (legacy_) {
+      ReadLegacyTakes();
+      return;
+    }
+    AnimStack* stack = scene_.GetSrcObject<AnimStack>(0);
+    if (!stack) return;
+    for (int l = 0; AnimLayer* layer = stack->GetSrcObject<AnimLayer>(l); ++l) {
+      if (layer->FindProperty("Mute").Get<bool>()) continue;
+      double weight = layer->FindProperty("Weight").Get<double>() / 100.0;
+      bool additive = layer->FindProperty("BlendMode").Get<int>() == 0;
+      for (int c = 0; AnimCurveNode* curve_node = layer->GetSrcObject<AnimCurveNode>(c); ++c) {
+        for (const Object::Link& link : curve_node->destinations_) {
+          int slot = PropertySlot(link.property);
+          Node* node = Cast<Node>(link.object);
+          if (slot < 0 || !node) continue;
+          Node::Channel channel;
+          channel.weight = weight;
+          channel.additive = additive;
+          static const char* kAxes[3] = {"d|X", "d|Y", "d|Z"};
+          Double3 base = node->FindProperty(link.property).Get<Double3>();
+          for (int axis = 0; axis < 3; ++axis) {
+            Property p = curve_node->FindProperty(kAxes[axis]);
+            channel.defaults[axis] = p.IsValid() ? p.Get<double>() : base[axis];
+            channel.curves[axis] = p.GetSrcObject<AnimCurve>(0);
+          }
+          node->animation_[slot].push_back(channel);
+        }
+      }
+    }
+  }
+
+  // FBX 6: the first Take's per-model channels "Transform" > "T"/"R"/"S" >
+  // "X"/"Y"/"Z", read into curves of the same shape as FBX 7's.
+  void ReadLegacyTakes() {
+    const Record* takes = doc_.root.Find("Takes");
+    if (!takes) return;
+    const Record* take = takes->Find("Take");
+    if (!take) return;
+    AnimStack* stack = scene_.Add<AnimStack>(ClassKind::kAnimStack);
+    stack->name_ = take->GetString(0);
+    stack->class_defaults_ = ClassDefaults(ClassKind::kAnimStack);
+    AnimLayer* layer = scene_.Add<AnimLayer>(ClassKind::kAnimLayer);
+    layer->name_ = "BaseLayer";
+    layer->class_defaults_ = ClassDefaults(ClassKind::kAnimLayer);
+    Connect(layer, stack, "");
+    static const char* kSlots[3] = {"T", "R", "S"};
+    static const char* kProperties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+    static const char* kAxes[3] = {"X", "Y", "Z"};
+    for (const Record& model : take->children) {
+      if (model.name != "Model") continue;
+      auto it = by_name_.find(LegacyKey(model.GetString(0)));
+      if (it == by_name_.end()) continue;
+      Node* node = Cast<Node>(it->second);
+      if (!node) continue;
+      const Record* transform = nullptr;
+      for (const Record& c : model.children)
+        if (c.name == "Channel" && c.GetString(0) == "Transform") transform = &c;
+      if (!transform) continue;
+      for (int slot = 0; slot < 3; ++slot) {
+        const Record* channel_record = nullptr;
+        for (const Record& c : transform->children)
+          if (c.name == "Channel" && c.GetString(0) == kSlots[slot]) channel_record = &c;
+        if (!channel_record) continue;
+        AnimCurveNode* curve_node = scene_.Add<AnimCurveNode>(ClassKind::kAnimCurveNode);
+        curve_node->name_ = kSlots[slot];
+        Connect(curve_node, layer, "");
+        Connect(curve_node, node, kProperties[slot]);
+        Node::Channel channel;
+        Double3 base = node->FindProperty(kProperties[slot]).Get<Double3>();
+        for (int axis = 0; axis < 3; ++axis) {
+          channel.defaults[axis] = base[axis];
+          for (const Record& c : channel_record->children) {
+            if (c.name != "Channel" || c.GetString(0) != kAxes[axis]) continue;
+            if (const Record* d = c.Find("Default")) channel.defaults[axis] = d->GetDouble(0);
+            AnimCurve* curve = scene_.Add<AnimCurve>(ClassKind::kAnimCurve);
+            ReadLegacyKeys(c, *curve, scale_);
+            curve->default_ = channel.defaults[axis];
+            Connect(curve, curve_node, std::string("d|") + kAxes[axis]);
+            channel.curves[axis] = curve;
+          }
+        }
+        node->animation_[slot].push_back(channel);
+      }
+    }
+  }
+
+  const Document& doc_;
+  Scene& scene_;
+  bool legacy_;
+  TimeScale scale_;
+  Node* root_ = nullptr;
+  std::unordered_map<int64_t, Object*> by_id_;
+  std::unordered_map<std::string, Object*> by_name_;
+  std::unordered_map<std::string, const PropertyTable*> templates_;
+  std::unordered_map<std::string, const PropertyTable*> any_template_;
+  std::unordered_map<Node*, Mesh*> legacy_mesh_;
+};
+
+TimeSpan ReadSpan(const Record* record, const TimeScale& scale) {
+  TimeSpan span;
+  if (record) {
+    span.start = Time(scale(record->GetInt(0)));
+    span.stop = Time(scale(record->GetInt(1)));
+  }
+  return span;
+}
+
+}  // namespace
+
+void BuildScene(const Document& doc, Scene& scene) { Builder(doc, scene).Run(); }
+
+std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
+  std::vector<TakeInfo> takes;
+  TimeScale scale = ReadTimeScale(doc);
+  const Record* takes_record = doc.root.Find("Takes");
+  auto find_take = [&](std::string_view name) -> const Record* {
+    if (!takes_record) return nullptr;
+    for (const Record& t : takes_record->children)
+      if (t.name == "Take" && t.GetString(0) == name) return &t;
+    return nullptr;
+  };
+  if (doc.version >= 7000) {
+    if (const Record* objects = doc.root.Find("Objects")) {
+      for (const Record& record : objects->children) {
+        if (record.name != "AnimationStack") continue;
+        TakeInfo info;
+        std::string class_name;
+        SplitName(record.GetString(1), class_name, info.name);
+        PropertyTable props;
+        ReadProperties(record, props, scale);
+        const Record* take = find_take(info.name);
+        const PropertyData* start = FindData(props, "LocalStart");
+        const PropertyData* stop = FindData(props, "LocalStop");
+        if (start || stop) {
+          info.local_time_span.start = Time(start ? start->integer : 0);
+          info.local_time_span.stop = Time(stop ? stop->integer : 0);
+        } else if (take) {
+          info.local_time_span = ReadSpan(take->Find("LocalTime"), scale);
+        }
+        const PropertyData* ref_start = FindData(props, "ReferenceStart");
+        const PropertyData* ref_stop = FindData(props, "ReferenceStop");
+        if (ref_start || ref_stop) {
+          info.reference_time_span.start = Time(ref_start ? ref_start->integer : 0);
+          info.reference_time_span.stop = Time(ref_stop ? ref_stop->integer : 0);
+        } else if (take) {
+          info.reference_time_span = ReadSpan(take->Find("ReferenceTime"), scale);
+        } else {
+          info.reference_time_span = info.local_time_span;
+        }
+        takes.push_back(std::move(info));
+      }
+    }
+    if (!takes.empty()) return takes;
+  }
+  if (!takes_record) return takes;
+  for (const Record& t : takes_record->children) {
+    if (t.name != "Take") continue;
+    TakeInfo info;
+    info.name = t.GetString(0);
+    info.local_time_span = ReadSpan(t.Find("LocalTime"), scale);
+    info.reference_time_span = ReadSpan(t.Find("ReferenceTime"), scale);
+    takes.push_back(std::move(info));
+  }
+  return takes;
+}
+
+}  // namespace fbx

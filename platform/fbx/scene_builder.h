@@ -1,0 +1,21 @@
+#pragma once
+// The second stage: a parsed document turned into the object graph of a
+// Scene (objects, connections, templates, class defaults, animation).
+
+#include <vector>
+
+#include "platform/fbx/document.h"
+#include "platform/fbx/scene.h"
+
+namespace fbx {
+
+// Fills the empty `scene` from `doc`. Records it does not understand are
+// skipped; broken references are dropped.
+void BuildScene(const Document& doc, Scene& scene);
+
+// The takes of the document in file order: FBX 7 animation stacks (spans
+// from their properties, else from the Take of the same name), else the
+// Takes section's entries.
+std::vector<TakeInfo> ReadTakeInfos(const Document& doc);
+
+}  // namespace fbx

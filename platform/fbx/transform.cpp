@@ -1,0 +1,155 @@
+// Node transforms. In row-vector form (a point p becomes p x M) the local
+// matrix is
+//   Sp^-1 S Sp Soff Rp^-1 Rpost^-1 R Rpre Rp Roff T
+// (scaling pivot and scaling first, translation last), and the global one
+// combines it with the parent's global matrix by the node's inherit type.
+// Pre-rotation, post-rotation and the rotation order count only when
+// RotationActive is set and RotationSpaceForLimitOnly is not, as the SDK's
+// own exports show.
+
+#include <cmath>
+
+#include "platform/fbx/scene.h"
+
+namespace fbx {
+namespace {
+
+AMatrix Translate(const Double3& v) { return AMatrix::Translation(v[0], v[1], v[2]); }
+
+struct LocalParts {
+  AMatrix matrix;     // the whole local transform
+  AMatrix rotation;   // Rpost^-1 R Rpre
+  Double3 scaling;    // Lcl Scaling
+  Double3 translation;  // the translation row of `matrix`
+};
+
+// A property of the node at `time`, with the first take's layers.
+Double3 AnimatedValue(const Node& node, int slot, const char* name, Time time) {
+  Double3 value = node.FindProperty(name).Get<Double3>();
+  if (time.IsInfinite()) return value;
+  bool first = true;
+  for (const Node::Channel& channel : node.animation_[slot]) {
+    for (int axis = 0; axis < 3; ++axis) {
+      double layer = channel.curves[axis] ? channel.curves[axis]->Evaluate(time, channel.defaults[axis])
+                                          : channel.defaults[axis];
+      if (!first && channel.additive) {
+        value[axis] += layer * channel.weight;
+      } else if (channel.weight == 1.0) {
+        value[axis] = layer;
+      } else {
+        value[axis] += (layer - value[axis]) * channel.weight;
+      }
+    }
+    first = false;
+  }
+  return value;
+}
+
+LocalParts ComputeLocal(const Node& node, Time time) {
+  Double3 t = AnimatedValue(node, 0, "Lcl Translation", time);
+  Double3 r = AnimatedValue(node, 1, "Lcl Rotation", time);
+  Double3 s = AnimatedValue(node, 2, "Lcl Scaling", time);
+  Double3 rotation_offset = node.FindProperty("RotationOffset").Get<Double3>();
+  Double3 rotation_pivot = node.FindProperty("RotationPivot").Get<Double3>();
+  Double3 scaling_offset = node.FindProperty("ScalingOffset").Get<Double3>();
+  Double3 scaling_pivot = node.FindProperty("ScalingPivot").Get<Double3>();
+  bool rotation_active = node.FindProperty("RotationActive").Get<bool>() &&
+                         !node.FindProperty("RotationSpaceForLimitOnly").Get<bool>();
+  AMatrix pre, post_inverse;
+  RotationOrder order = RotationOrder::kXYZ;
+  if (rotation_active) {
+    Double3 pre_angles = node.FindProperty("PreRotation").Get<Double3>();
+    Double3 post_angles = node.FindProperty("PostRotation").Get<Double3>();
+    pre = AMatrix::Rotation(pre_angles[0], pre_angles[1], pre_angles[2]);
+    // A rotation's inverse is its transpose.
+    post_inverse = AMatrix::Rotation(post_angles[0], post_angles[1], post_angles[2]).Transpose();
+    int o = node.FindProperty("RotationOrder").Get<int>();
+    // Spheric XYZ has no documented meaning; it is read as XYZ.
+    if (o >= 0 && o <= 5) order = static_cast<RotationOrder>(o);
+  }
+  LocalParts parts;
+  parts.rotation = post_inverse * AMatrix::Rotation(r[0], r[1], r[2], order) * pre;
+  parts.scaling = s;
+  Double3 neg_sp{{-scaling_pivot[0], -scaling_pivot[1], -scaling_pivot[2]}};
+  Double3 neg_rp{{-rotation_pivot[0], -rotation_pivot[1], -rotation_pivot[2]}};
+  parts.matrix = Translate(neg_sp) * AMatrix::Scaling(s[0], s[1], s[2]) * Translate(scaling_pivot) *
+                 Translate(scaling_offset) * Translate(neg_rp) * parts.rotation * Translate(rotation_pivot) *
+                 Translate(rotation_offset) * Translate(t);
+  parts.translation = Double3{{parts.matrix.Get(3, 0), parts.matrix.Get(3, 1), parts.matrix.Get(3, 2)}};
+  return parts;
+}
+
+AMatrix WithoutTranslation(const AMatrix& m) {
+  AMatrix r = m;
+  r.Set(3, 0, 0);
+  r.Set(3, 1, 0);
+  r.Set(3, 2, 0);
+  return r;
+}
+
+// The rotation of a matrix that may hold scale and shear: its rows made
+// orthonormal in X, Y, Z order, with the handedness of the original.
+AMatrix RotationPart(const AMatrix& m) {
+  double rows[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows[i][j] = m.Get(i, j);
+  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < i; ++k) {
+      double d = dot(rows[i], rows[k]);
+      for (int j = 0; j < 3; ++j) rows[i][j] -= d * rows[k][j];
+    }
+    double length = std::sqrt(dot(rows[i], rows[i]));
+    if (length > 0)
+      for (int j = 0; j < 3; ++j) rows[i][j] /= length;
+  }
+  AMatrix r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.Set(i, j, rows[i][j]);
+  return r;
+}
+
+AMatrix Combine(const Node& node, const LocalParts& local, const AMatrix& parent_global, Time time) {
+  const Node* parent = node.GetParent();
+  if (!parent) return local.matrix;
+  int inherit = node.FindProperty("InheritType").Get<int>();
+  if (inherit == static_cast<int>(InheritType::kRrs)) {
+    // The parent's own scaling is undone right after the child's
+    // translation, as Maya's segment scale compensation does.
+    Double3 ps = AnimatedValue(*parent, 2, "Lcl Scaling", time);
+    AMatrix undo = AMatrix::Scaling(ps[0] != 0 ? 1 / ps[0] : 0, ps[1] != 0 ? 1 / ps[1] : 0, ps[2] != 0 ? 1 / ps[2] : 0);
+    return WithoutTranslation(local.matrix) * undo * Translate(local.translation) * parent_global;
+  }
+  if (inherit == static_cast<int>(InheritType::kRrSs)) {
+    // The parent's scale applies in the child's rotated frame.
+    AMatrix parent_rs = WithoutTranslation(parent_global);
+    AMatrix parent_r = RotationPart(parent_rs);
+    AMatrix parent_s = parent_rs * parent_r.Inverse();
+    AMatrix rs = AMatrix::Scaling(local.scaling[0], local.scaling[1], local.scaling[2]) * parent_s * local.rotation *
+                 parent_r;
+    Vector4 t = parent_global.MultT(Vector4(local.translation[0], local.translation[1], local.translation[2], 1));
+    rs.Set(3, 0, t[0]);
+    rs.Set(3, 1, t[1]);
+    rs.Set(3, 2, t[2]);
+    return rs;
+  }
+  return local.matrix * parent_global;
+}
+
+}  // namespace
+
+AMatrix Node::EvaluateLocalTransform(Time time) const { return ComputeLocal(*this, time).matrix; }
+
+AMatrix Node::EvaluateGlobalTransform(Time time, PivotSet, bool, bool) const {
+  // Walk up once, then evaluate from the top down without recursion.
+  std::vector<const Node*> chain;
+  for (const Node* n = this; n; n = n->GetParent()) chain.push_back(n);
+  AMatrix global;
+  for (size_t i = chain.size(); i-- > 0;) {
+    LocalParts local = ComputeLocal(*chain[i], time);
+    global = i + 1 == chain.size() ? local.matrix : Combine(*chain[i], local, global, time);
+  }
+  return global;
+}
+
+}  // namespace fbx

@@ -1,0 +1,175 @@
+// Triangulation in place. A polygon keeps its corner order: a convex one
+// becomes the fan (0,1,2), (0,2,3), ...; a concave one is cut by ear
+// clipping in its plane, each triangle in the polygon's own winding, so no
+// triangle lies outside it.
+
+#include <cmath>
+
+#include "platform/fbx/manager.h"
+
+namespace fbx {
+namespace {
+
+// Ear clipping is quadratic or worse; larger polygons (never seen in real
+// files) are fanned.
+constexpr int kMaxClippedCorners = 1024;
+
+struct Point2 {
+  double x, y;
+};
+
+double Cross(const Point2& a, const Point2& b, const Point2& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool InsideTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2& c) {
+  return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
+}
+
+void Fan(int n, std::vector<int>& out) {
+  for (int i = 1; i + 1 < n; ++i) {
+    out.push_back(0);
+    out.push_back(i);
+    out.push_back(i + 1);
+  }
+}
+
+// Triangles of one polygon as corner numbers 0..n-1, appended to `out`.
+void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out) {
+  if (n == 3 || n > kMaxClippedCorners) {
+    Fan(n, out);
+    return;
+  }
+  // The polygon's normal by Newell's method, then a 2-D projection along
+  // its largest component that keeps the winding counter-clockwise.
+  std::vector<Vector4> p(n);
+  for (int i = 0; i < n; ++i) p[i] = mesh.GetControlPointAt(corners[i]);
+  double normal[3] = {0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    const Vector4& a = p[i];
+    const Vector4& b = p[(i + 1) % n];
+    normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::fabs(normal[k]) > std::fabs(normal[axis])) axis = k;
+  if (!(std::fabs(normal[axis]) > 0)) {
+    Fan(n, out);
+    return;
+  }
+  int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  bool flip = normal[axis] < 0;
+  std::vector<Point2> q(n);
+  for (int i = 0; i < n; ++i) q[i] = {p[i][u], flip ? -p[i][v] : p[i][v]};
+  bool convex = true;
+  for (int i = 0; i < n && convex; ++i)
+    if (Cross(q[(i + n - 1) % n], q[i], q[(i + 1) % n]) < 0) convex = false;
+  if (convex) {
+    Fan(n, out);
+    return;
+  }
+  std::vector<int> remaining(n);
+  for (int i = 0; i < n; ++i) remaining[i] = i;
+  // Start the search at corner 0 so a polygon keeps corner 0 in its first
+  // triangle where it can.
+  size_t guard = 0;
+  while (remaining.size() > 3) {
+    int m = static_cast<int>(remaining.size());
+    bool cut = false;
+    for (int i = 0; i < m; ++i) {
+      int a = remaining[(i + m - 1) % m], b = remaining[i], c = remaining[(i + 1) % m];
+      if (Cross(q[a], q[b], q[c]) <= 0) continue;
+      bool empty = true;
+      for (int k = 0; k < m && empty; ++k) {
+        int r = remaining[k];
+        if (r == a || r == b || r == c) continue;
+        if (InsideTriangle(q[r], q[a], q[b], q[c])) empty = false;
+      }
+      if (!empty) continue;
+      out.push_back(a);
+      out.push_back(b);
+      out.push_back(c);
+      remaining.erase(remaining.begin() + i);
+      cut = true;
+      break;
+    }
+    if (!cut || ++guard > static_cast<size_t>(n)) {
+      // Self-intersecting or degenerate: fan what is left.
+      for (size_t i = 1; i + 1 < remaining.size(); ++i) {
+        out.push_back(remaining[0]);
+        out.push_back(remaining[i]);
+        out.push_back(remaining[i + 1]);
+      }
+      return;
+    }
+  }
+  out.push_back(remaining[0]);
+  out.push_back(remaining[1]);
+  out.push_back(remaining[2]);
+}
+
+template <class T>
+void Remap(LayerElementArray<T>& array, const std::vector<int>& map) {
+  std::vector<T> next(map.size());
+  for (size_t i = 0; i < map.size(); ++i) next[i] = array.GetAt(map[i]);
+  array.data_ = std::move(next);
+}
+
+// The array of an element that holds one entry per mapped item: the index
+// array when the element is indexed, else the direct array.
+void RemapUV(LayerElementUV& e, const std::vector<int>& corner_map, const std::vector<int>& polygon_map) {
+  const std::vector<int>* map = nullptr;
+  if (e.mapping_ == MappingMode::kByPolygonVertex) map = &corner_map;
+  else if (e.mapping_ == MappingMode::kByPolygon) map = &polygon_map;
+  if (!map) return;
+  if (e.reference_ == ReferenceMode::kDirect) Remap(e.direct_, *map);
+  else Remap(e.index_, *map);
+}
+
+}  // namespace
+
+bool GeometryConverter::Triangulate(Mesh* mesh) {
+  if (!mesh) return false;
+  int polygons = mesh->GetPolygonCount();
+  std::vector<int> vertices, starts, corner_map, polygon_map;
+  vertices.reserve(mesh->polygon_vertices_.size());
+  corner_map.reserve(mesh->polygon_vertices_.size());
+  starts.push_back(0);
+  std::vector<int> triangles;
+  bool complete = true;
+  for (int poly = 0; poly < polygons; ++poly) {
+    int first = mesh->polygon_starts_[poly];
+    int n = mesh->GetPolygonSize(poly);
+    if (n < 3) {
+      complete = false;
+      continue;
+    }
+    triangles.clear();
+    TriangulatePolygon(*mesh, &mesh->polygon_vertices_[first], n, triangles);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      for (int c = 0; c < 3; ++c) {
+        vertices.push_back(mesh->polygon_vertices_[first + triangles[t + c]]);
+        corner_map.push_back(first + triangles[t + c]);
+      }
+      starts.push_back(static_cast<int>(vertices.size()));
+      polygon_map.push_back(poly);
+    }
+  }
+  for (auto& e : mesh->uv_elements_) RemapUV(*e, corner_map, polygon_map);
+  for (auto& e : mesh->material_elements_)
+    if (e->mapping_ == MappingMode::kByPolygon) Remap(e->index_, polygon_map);
+  mesh->polygon_vertices_ = std::move(vertices);
+  mesh->polygon_starts_ = starts.size() > 1 ? std::move(starts) : std::vector<int>();
+  return complete;
+}
+
+bool GeometryConverter::Triangulate(Scene* scene, bool, bool) {
+  if (!scene) return false;
+  bool complete = true;
+  for (int i = 0; Mesh* mesh = scene->GetSrcObject<Mesh>(i); ++i) complete &= Triangulate(mesh);
+  return complete;
+}
+
+}  // namespace fbx
