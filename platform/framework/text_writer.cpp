@@ -1,0 +1,112 @@
+#include "platform/framework/text_writer.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/framework/file.h"
+#include "platform/framework/number_format.h"
+#include "platform/framework/text.h"
+
+namespace framework {
+namespace {
+
+constexpr size_t kBufferSize = 1 << 18;
+
+std::atomic<TextEncoding> g_exportEncoding{TextEncoding::Latin1};
+
+std::string EncodeLatin1(std::string_view text) {
+  const std::u16string units = Utf8ToUtf16(text);
+  std::string out;
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c <= 0xFF) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    out += '?';
+    // A pair of surrogates is one character.
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+TextEncoding GetExportEncoding() { return g_exportEncoding.load(); }
+
+void SetExportEncoding(TextEncoding encoding) { g_exportEncoding.store(encoding); }
+
+std::string EncodeText(std::string_view text, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Latin1:
+      return EncodeLatin1(text);
+    case TextEncoding::CodePage932:
+      return EncodeCodePage932(text);
+    case TextEncoding::Utf8:
+      break;
+  }
+  return std::string(text);
+}
+
+TextWriter::TextWriter(OutputFile& file, TextEncoding nameEncoding)
+    : file_(&file), nameEncoding_(nameEncoding), buffer_(new char[kBufferSize]) {
+  next_ = buffer_.get();
+  end_ = next_ + kBufferSize;
+}
+
+TextWriter::TextWriter(std::string& bytes, TextEncoding nameEncoding)
+    : bytes_(&bytes), nameEncoding_(nameEncoding), buffer_(new char[kBufferSize]) {
+  next_ = buffer_.get();
+  end_ = next_ + kBufferSize;
+}
+
+TextWriter::~TextWriter() = default;
+
+void TextWriter::Drain() {
+  const size_t size = static_cast<size_t>(next_ - buffer_.get());
+  next_ = buffer_.get();
+  if (file_ != nullptr) {
+    file_->Write(buffer_.get(), size);
+  } else {
+    bytes_->append(buffer_.get(), size);
+  }
+}
+
+void TextWriter::Flush() { Drain(); }
+
+TextWriter& TextWriter::Text(std::string_view text) {
+  for (const char c : text) {
+    Ensure(2);
+    if (c == '\n') *next_++ = '\r';
+    *next_++ = c;
+  }
+  return *this;
+}
+
+TextWriter& TextWriter::Name(std::string_view text) {
+  if (nameEncoding_ == TextEncoding::Utf8) return Text(text);
+  return Text(EncodeText(text, nameEncoding_));
+}
+
+TextWriter& TextWriter::Raw(std::string_view bytes) {
+  for (const char c : bytes) {
+    Ensure(1);
+    *next_++ = c;
+  }
+  return *this;
+}
+
+TextWriter& TextWriter::Fixed(float value, int decimals) {
+  Ensure(kMaxFixedLength);
+  next_ = FormatFixed(next_, value, decimals);
+  return *this;
+}
+
+TextWriter& TextWriter::Int(int value) {
+  Ensure(kMaxIntLength);
+  next_ = FormatInt(next_, value);
+  return *this;
+}
+
+}  // namespace framework
