@@ -27,6 +27,8 @@ class CMaterial : public framework::Object {
   ~CMaterial() override;
 
   const framework::RuntimeClass* GetRuntimeClass() const override;
+  // Writes or reads the material's record of the document.
+  void Serialize(framework::Archive& archive) override;
 
   void SetName(const std::string& name);
   std::string GetName() const;

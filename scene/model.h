@@ -13,6 +13,10 @@ namespace gpu {
 class Buffer;
 }  // namespace gpu
 
+namespace framework {
+class TextWriter;
+}  // namespace framework
+
 // A normal with the faces (indices into CModel::m_faces) that contribute to
 // it, in the order they were added; an index may occur more than once.
 struct NormalRecord {
@@ -71,6 +75,24 @@ class CModel : public framework::Object {
   // Releases every draw group's vertex buffer once and sets it to null; the
   // groups and their vertices stay.
   void ReleaseBuffers();
+
+  // Writers of the export formats, defined with the exporters (document
+  // library). Each returns true; a failed write throws
+  // framework::FileException from the writer.
+  //
+  // The vertex chunk and the face chunk of the Metasequoia object; vertex
+  // coordinates multiplied by `scale` in single precision.
+  bool WriteMqoObject(framework::TextWriter& out, float scale) const;
+  // The script's per-corner lines: faces of three corners give 0, 1, 2,
+  // faces of four 0, 1, 2, 2, 3, 0, other faces nothing.
+  bool WriteScriptVertices(framework::TextWriter& out) const;
+  bool WriteScriptBoneVertices(framework::TextWriter& out) const;
+  bool WriteScriptUVs(framework::TextWriter& out) const;
+  // The bone matrices of every animation, every frame at 60 frames per
+  // second (fpsChoice not 0), every second frame at 30 (fpsChoice 0), with
+  // each animation's material numbers.
+  bool WriteScriptMatrices(framework::TextWriter& out, const std::vector<std::vector<int>>& animationMaterials,
+                           int fpsChoice) const;
 
   Matrix4 m_nodeMatrix;
   std::vector<BoneAnimation> m_animations;

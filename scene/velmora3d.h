@@ -38,6 +38,11 @@ class CVelmora3D : public framework::Object {
   ~CVelmora3D() override;
 
   const framework::RuntimeClass* GetRuntimeClass() const override;
+  // Writes or reads the document body: the stored fields, then each
+  // material. Reading takes the layout from g_documentVersion
+  // (scene/document_version.h) and keeps only the file-name part of the
+  // stored file names.
+  void Serialize(framework::Archive& archive) override;
 
   // Back to the defaults; releases every vertex buffer and texture view once.
   // Keeps the FBX file name, the back-buffer size, the window, the GPU
