@@ -1,0 +1,43 @@
+// Texture views from image files, decoded by stb_image.
+
+#include <stb_image.h>
+
+#include <memory>
+
+#include "platform/gpu/device.h"
+#include "platform/gpu/gl.h"
+
+namespace gpu {
+
+bool Device::CreateTextureViewFromFile(const std::string& path, ShaderResourceView** view) {
+  if (view == nullptr) return false;
+  *view = nullptr;
+
+  // The size is checked before decoding, so a header announcing a huge image
+  // costs no memory.
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (stbi_info(path.c_str(), &width, &height, &channels) == 0) return false;
+  if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
+
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
+                                                   stbi_image_free);
+  if (pixels == nullptr || width > maxSize || height > maxSize) return false;
+
+  auto* made = new ShaderResourceView;
+  glCreateTextures(GL_TEXTURE_2D, 1, &made->name_);
+  glTextureStorage2D(made->name_, 1, GL_RGBA8, width, height);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The image's first row goes first, so texture coordinate (0, 0) is the
+  // image's top-left corner as in Direct3D.
+  glTextureSubImage2D(made->name_, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+  made->width_ = width;
+  made->height_ = height;
+  *view = made;
+  return true;
+}
+
+}  // namespace gpu
