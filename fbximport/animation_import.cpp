@@ -1,0 +1,113 @@
+#include "fbximport/animation_import.h"
+
+#include "fbximport/fbx_loader.h"
+#include "fbximport/frame_time.h"
+#include "fbximport/matrix_convert.h"
+#include "fbximport/skin.h"
+#include "platform/fbx/manager.h"
+#include "platform/framework/message_box.h"
+#include "scene/paths.h"
+#include "scene/velmora3d.h"
+
+namespace {
+
+constexpr char kInitFailed[] = "アニメーション初期化失敗";
+constexpr char kReadFailed[] = "アニメーション読み込み失敗";
+
+void Report(const char* text) {
+  framework::ShowMessageBox(text, framework::MessageButtons::Ok, framework::MessageIcon::None);
+}
+
+}  // namespace
+
+bool CFbxLoader::LoadAnimation(const char* path) {
+  if (!m_pManager) {
+    // No model file was ever loaded: there is no manager to read into.
+    Report(kInitFailed);
+    return false;
+  }
+  fbx::Importer* importer = fbx::Importer::Create(m_pManager, "");
+  if (!importer->Initialize(path, -1, m_pManager->GetIOSettings())) {
+    importer->Destroy();
+    Report(kInitFailed);
+    return false;
+  }
+  // Earlier animation scenes stay in the manager until the loader goes.
+  m_pAnimScene = fbx::Scene::Create(m_pManager, "animationScene");
+  m_animNodeIndex.clear();
+  importer->Import(m_pAnimScene);
+
+  const fbx::TakeInfo* take = importer->GetTakeInfo(0);
+  if (!take) {
+    importer->Destroy();
+    Report(kReadFailed);
+    return false;
+  }
+  m_endFrame = EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get());
+  importer->Destroy();
+
+  const int nodeCount = m_pAnimScene->GetNodeCount();
+  m_animNodeIndex.reserve(nodeCount);
+  for (int i = 0; i < nodeCount; ++i) m_animNodeIndex.emplace(m_pAnimScene->GetNode(i)->GetName(), i);
+  return true;
+}
+
+Matrix4 CFbxLoader::AnimatedGlobal(int32_t position, int64_t time) const {
+  return ToMatrix4(m_pAnimScene->GetNode(position)->EvaluateGlobalTransform(fbx::Time(time)));
+}
+
+void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>& matrices) const {
+  if (meshIndex < 0 || static_cast<size_t>(meshIndex) >= m_meshes.size() || m_meshes[meshIndex].boneNames.empty()) {
+    matrices.insert(matrices.end(), kBonePaletteSize, Matrix4::Identity());
+    return;
+  }
+  const ImportedMesh& mesh = m_meshes[meshIndex];
+  matrices.resize(mesh.boneNames.size());
+  const int64_t time = FrameToFbxTime(frame);
+  for (size_t b = 0; b < mesh.boneNames.size(); ++b) {
+    const auto node = m_animNodeIndex.find(mesh.boneNames[b]);
+    // A bone without a node of its name stays in its bind pose.
+    if (node == m_animNodeIndex.end()) {
+      matrices[b] = Matrix4::Identity();
+      continue;
+    }
+    matrices[b] = Multiply(mesh.inverseBindMatrices[b], AnimatedGlobal(node->second, time));
+  }
+}
+
+bool ImportAnimationFile(const std::string& path, CFbxLoader& loader) {
+  if (loader.m_materialRecords.empty()) return false;
+  if (!loader.LoadAnimation(path.c_str())) return false;
+
+  const int32_t frameCount = FrameCount(loader.m_endFrame);
+  std::string name;
+  GetBaseName(name, path);
+
+  CVelmora3D& scene = *g_pScene;
+  size_t perFrame = 0;
+  for (size_t m = 0; m < scene.m_models.size(); ++m) {
+    const bool bones = m < loader.m_meshes.size() && !loader.m_meshes[m].boneNames.empty();
+    perFrame += bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize;
+  }
+  if (perFrame != 0 && static_cast<size_t>(frameCount) > kMaxStoredMatrices / perFrame) {
+    Report(kReadFailed);
+    return false;
+  }
+
+  for (size_t m = 0; m < scene.m_models.size(); ++m) {
+    CModel& model = scene.m_models[m];
+    model.m_animations.emplace_back();
+    const int k = static_cast<int>(model.m_animations.size() - 1);
+    if (!scene.MakeAnimationNameUnique(name, k)) model.m_animations[k].name = name;
+    model.m_animations[k].frames.resize(frameCount);
+  }
+  // Frame by frame over all models, so that the loader evaluates each
+  // node once per frame; the stored matrices are those of a model-by-model
+  // walk.
+  for (int32_t f = 0; f < frameCount; ++f) {
+    for (size_t m = 0; m < scene.m_models.size(); ++m) {
+      loader.GetBonePalette(static_cast<int>(m), static_cast<float>(f), scene.m_models[m].m_animations.back().frames[f]);
+    }
+  }
+  return true;
+}

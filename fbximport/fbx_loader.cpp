@@ -1,0 +1,62 @@
+// The loader's life: loading a model file into its scene and records, and
+// freeing everything.
+
+#include "fbximport/fbx_loader.h"
+
+#include "platform/fbx/manager.h"
+
+CFbxLoader::CFbxLoader() = default;
+
+CFbxLoader::~CFbxLoader() { Clear(); }
+
+bool CFbxLoader::Load(const char* path) {
+  // A loader loads one model file in its life; a second call starts afresh
+  // rather than leaking the first manager.
+  if (m_pManager) Clear();
+  m_pManager = fbx::Manager::Create();
+  m_pManager->SetIOSettings(fbx::IOSettings::Create(m_pManager, "IOSRoot"));
+
+  fbx::Importer* importer = fbx::Importer::Create(m_pManager, "");
+  if (!importer->Initialize(path, -1, m_pManager->GetIOSettings())) {
+    // Freed now rather than with the manager: it may hold a whole file.
+    importer->Destroy();
+    return false;
+  }
+  m_pScene = fbx::Scene::Create(m_pManager, "originalScene");
+  importer->Import(m_pScene);
+  importer->Destroy();
+
+  fbx::GeometryConverter converter(m_pManager);
+  converter.Triangulate(m_pScene, true, false);
+
+  const int materialCount = m_pScene->GetMaterialCount();
+  m_materialRecords.reserve(materialCount);
+  for (int i = 0; i < materialCount; ++i) {
+    m_materialRecords.push_back(ReadMaterial(*m_pScene->GetMaterial(i)));
+    m_materialIndex.emplace(m_materialRecords.back().name, i);
+  }
+
+  // Materials first: the mesh reader looks triangle materials up by name.
+  const int meshCount = m_pScene->GetSrcObjectCount<fbx::Mesh>();
+  m_meshes.reserve(meshCount);
+  for (int j = 0; j < meshCount; ++j) m_meshes.push_back(ReadMesh(*m_pScene->GetSrcObject<fbx::Mesh>(j)));
+  return true;
+}
+
+void CFbxLoader::Clear() {
+  if (m_pScene) {
+    m_pScene->Destroy();
+    m_pScene = nullptr;
+  }
+  if (m_pManager) {
+    m_pManager->Destroy();
+    m_pManager = nullptr;
+  }
+  // The animation scenes went with the manager.
+  m_pAnimScene = nullptr;
+  m_endFrame = 0.0f;
+  m_meshes.clear();
+  m_materialRecords.clear();
+  m_materialIndex.clear();
+  m_animNodeIndex.clear();
+}

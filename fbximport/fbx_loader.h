@@ -1,0 +1,109 @@
+#pragma once
+// The FBX loader: the program's one gateway to FBX files. It holds the FBX
+// manager, the model scene with the material and mesh records read from it,
+// and the animation scene of the motion file loaded last.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fbximport/imported_material.h"
+#include "fbximport/imported_mesh.h"
+#include "platform/fbx/math.h"
+#include "scene/math.h"
+
+namespace fbx {
+class Manager;
+class Mesh;
+class Node;
+class Scene;
+class SurfaceMaterial;
+}  // namespace fbx
+
+class CFbxLoader {
+ public:
+  CFbxLoader();
+  // Clears: frees the manager with every scene, importer and setting made
+  // through it.
+  ~CFbxLoader();
+  CFbxLoader(const CFbxLoader&) = delete;
+  CFbxLoader& operator=(const CFbxLoader&) = delete;
+
+  // Imports the FBX model file at `path` (8-bit path of this machine) into
+  // the model scene, triangulates it and reads its material and mesh
+  // records. Called once per loader. False when the file cannot be opened
+  // or is no FBX file; the records then stay empty. Shows no message.
+  bool Load(const char* path);
+
+  // Destroys the model scene and the manager (with everything made through
+  // it) and empties the records and the maps.
+  void Clear();
+
+  // The record of one mesh of the model scene (triangulated): node name,
+  // rest matrix, unique vertices, triangles with their materials, and the
+  // bones of its first skin. Reads m_materialIndex; changes nothing.
+  ImportedMesh ReadMesh(const fbx::Mesh& mesh) const;
+
+  // Imports the motion file at `path` (8-bit) into a new animation scene,
+  // which becomes m_pAnimScene, and indexes its nodes by name. False, after
+  // the message "アニメーション初期化失敗", when the file cannot be opened;
+  // false, after "アニメーション読み込み失敗", when it has no take (the new
+  // scene then stays, with an empty node map).
+  bool LoadAnimation(const char* path);
+
+  // Appends to `matrices` (expected empty) the bone palette of mesh
+  // `meshIndex` at `frame` (frames of 1/60 s): per bone, in the order of the
+  // mesh's bone names, its inverse bind matrix times the bone node's global
+  // matrix in the animation scene; the identity for a bone that names no
+  // node of it. 128 identity matrices for a mesh index outside the records
+  // or a mesh without bones.
+  void GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>& matrices) const;
+
+  // The node matrix of model `meshIndex` at `frame` (fractional frames of
+  // 1/60 s): the inverse rest matrix of its mesh node times the global
+  // matrix of the animation scene's first node of the same name. The
+  // identity when the index is outside the records or no node of the
+  // animation scene bears the name (so before any motion file is loaded).
+  void GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) const;
+
+  fbx::Manager* m_pManager = nullptr;
+  fbx::Scene* m_pScene = nullptr;
+  std::vector<ImportedMesh> m_meshes;
+  std::vector<ImportedMaterial> m_materialRecords;
+  // Material name (8-bit) to the first position that bears it.
+  std::unordered_map<std::string, int32_t> m_materialIndex;
+  fbx::Scene* m_pAnimScene = nullptr;
+  // Node name (8-bit) to the first position of a node of that name in
+  // m_pAnimScene.
+  std::unordered_map<std::string, int32_t> m_animNodeIndex;
+  // End frame of the last loaded take; its whole part is the frame count.
+  float m_endFrame = 0.0f;
+
+ private:
+  // The global matrix, rounded to floats, of the animation scene's node at
+  // `position` at FBX time `time`.
+  Matrix4 AnimatedGlobal(int32_t position, int64_t time) const;
+};
+
+// Material extraction (free functions; ReadMaterial is called by Load).
+// The channel's colour as three doubles: the colour property times the
+// factor property when both exist, else (0, 0, 0); the textures connected
+// to the colour property go into `channel`.
+fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
+                                 MaterialChannel& channel);
+ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material);
+
+// Mesh extraction steps (called by ReadMesh).
+// Control-point numbers of corners 0 to 2 of every polygon (-1 for missing
+// corners).
+std::vector<int32_t> ReadTriangleCorners(const fbx::Mesh& mesh);
+// One position per corner; a corner without control point gets (0, 0, 0).
+std::vector<Float3> ReadPositions(const fbx::Mesh& mesh, std::span<const int32_t> corners);
+// One texture coordinate (as stored, v not flipped) per corner from the
+// mesh's first UV element mapped by control point or by polygon vertex;
+// empty otherwise. Per polygon the UVs of exactly the corners that
+// ReadTriangleCorners took are read, so the two lists always line up; an
+// entry outside the element's arrays reads as (0, 0).
+std::vector<Float2> ReadUVs(const fbx::Mesh& mesh, std::span<const int32_t> corners);

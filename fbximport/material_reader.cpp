@@ -1,0 +1,95 @@
+// Material extraction: one FBX surface material into an ImportedMaterial.
+
+#include <string>
+
+#include "fbximport/fbx_loader.h"
+#include "platform/fbx/scene.h"
+
+namespace {
+
+void AddTexture(const fbx::FileTexture& texture, MaterialChannel& channel) {
+  const std::string uvSet = texture.FindProperty("UVSet").Get<std::string>();
+  channel.textures[uvSet].push_back(texture.GetFileName());
+}
+
+// The file name after its last "/"; a backslash does not separate here.
+std::string AfterLastSlash(const char* fileName) {
+  const std::string name(fileName);
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void ReadShaderMaterial(const fbx::SurfaceMaterial& material, const fbx::Implementation& implementation,
+                        ImportedMaterial& record) {
+  const fbx::BindingTable* table = implementation.GetRootTable();
+  if (!table) return;
+  for (size_t i = 0; i < table->GetEntryCount(); ++i) {
+    const std::string source = table->GetEntry(i).GetSource();
+    const fbx::Property property = material.FindPropertyHierarchical(source);
+    if (source != "Maya|DiffuseTexture") continue;
+    // The last texture connected wins.
+    const int count = property.GetSrcObjectCount<fbx::FileTexture>();
+    for (int t = 0; t < count; ++t) {
+      record.diffuseTexture = AfterLastSlash(property.GetSrcObject<fbx::FileTexture>(t)->GetFileName());
+    }
+  }
+}
+
+}  // namespace
+
+fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
+                                 MaterialChannel& channel) {
+  fbx::Double3 result;
+  channel.textures.clear();
+  const fbx::Property color = material.FindProperty(colorName);
+  const fbx::Property factor = material.FindProperty(factorName);
+  if (color.IsValid() && factor.IsValid()) {
+    const fbx::Double3 value = color.Get<fbx::Double3>();
+    const double f = factor.Get<double>();
+    for (int i = 0; i < 3; ++i) result[i] = value[i] * f;
+  }
+  if (color.IsValid()) {
+    const int files = color.GetSrcObjectCount<fbx::FileTexture>();
+    for (int i = 0; i < files; ++i) AddTexture(*color.GetSrcObject<fbx::FileTexture>(i), channel);
+    const int layered = color.GetSrcObjectCount<fbx::LayeredTexture>();
+    for (int i = 0; i < layered; ++i) {
+      const fbx::LayeredTexture& layer = *color.GetSrcObject<fbx::LayeredTexture>(i);
+      const int inner = layer.GetSrcObjectCount<fbx::FileTexture>();
+      for (int j = 0; j < inner; ++j) AddTexture(*layer.GetSrcObject<fbx::FileTexture>(j), channel);
+    }
+  }
+  return result;
+}
+
+ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material) {
+  ImportedMaterial record;
+  record.name = material.GetName();
+
+  if (const fbx::Implementation* implementation = fbx::GetImplementation(&material, "ImplementationCGFX")) {
+    ReadShaderMaterial(material, *implementation, record);
+    return record;
+  }
+
+  MaterialChannels channels;
+  const fbx::Double3 diffuse = ReadMaterialChannel(material, "DiffuseColor", "DiffuseFactor", channels.diffuse);
+  if (!channels.diffuse.textures.empty()) {
+    const std::vector<std::string>& first = channels.diffuse.textures.begin()->second;
+    if (!first.empty()) record.diffuseTexture = first.front();
+  }
+  record.emissive = static_cast<float>(
+      ReadMaterialChannel(material, "EmissiveColor", "EmissiveFactor", channels.emissive)[0]);
+  record.ambient = static_cast<float>(
+      ReadMaterialChannel(material, "AmbientColor", "AmbientFactor", channels.ambient)[0]);
+  record.specular = static_cast<float>(
+      ReadMaterialChannel(material, "SpecularColor", "SpecularFactor", channels.specular)[0]);
+
+  double opacity = 1.0;
+  const fbx::Property transparency = material.FindProperty("TransparencyFactor");
+  if (transparency.IsValid()) opacity = 1.0 - transparency.Get<double>();
+  for (int i = 0; i < 3; ++i) record.color[i] = static_cast<float>(diffuse[i]);
+  record.color[3] = static_cast<float>(opacity);
+
+  const fbx::Property shininess = material.FindProperty("ShininessExponent");
+  record.power = shininess.IsValid() ? static_cast<float>(shininess.Get<double>()) : 1.0f;
+  return record;
+}

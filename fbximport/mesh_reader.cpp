@@ -1,0 +1,121 @@
+// Mesh extraction: one triangulated FBX mesh into an ImportedMesh.
+
+#include "fbximport/fbx_loader.h"
+#include "fbximport/matrix_convert.h"
+#include "fbximport/skin.h"
+#include "fbximport/vertex_dedup.h"
+#include "platform/fbx/scene.h"
+
+std::vector<int32_t> ReadTriangleCorners(const fbx::Mesh& mesh) {
+  const int polygons = mesh.GetPolygonCount();
+  std::vector<int32_t> corners;
+  corners.reserve(static_cast<size_t>(polygons) * 3);
+  for (int p = 0; p < polygons; ++p) {
+    for (int c = 0; c < 3; ++c) corners.push_back(mesh.GetPolygonVertex(p, c));
+  }
+  return corners;
+}
+
+std::vector<Float3> ReadPositions(const fbx::Mesh& mesh, std::span<const int32_t> corners) {
+  std::vector<Float3> positions;
+  positions.reserve(corners.size());
+  for (int32_t corner : corners) {
+    const fbx::Vector4 point = mesh.GetControlPointAt(corner);
+    positions.push_back({static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2])});
+  }
+  return positions;
+}
+
+std::vector<Float2> ReadUVs(const fbx::Mesh& mesh, std::span<const int32_t> corners) {
+  std::vector<Float2> uvs;
+  if (mesh.GetElementUVCount() < 1) return uvs;
+  const fbx::LayerElementUV* element = mesh.GetElementUV(0);
+  if (!element) return uvs;
+  const auto& direct = element->GetDirectArray();
+  const auto& index = element->GetIndexArray();
+  const bool indexed = element->GetReferenceMode() != fbx::ReferenceMode::kDirect;
+  auto entry = [&](int n) {
+    if (indexed) n = index.GetAt(n);
+    const fbx::Vector2 uv = direct.GetAt(n);
+    return Float2{static_cast<float>(uv[0]), static_cast<float>(uv[1])};
+  };
+
+  switch (element->GetMappingMode()) {
+    case fbx::MappingMode::kByControlPoint:
+      uvs.reserve(corners.size());
+      for (int32_t corner : corners) uvs.push_back(entry(corner));
+      break;
+    case fbx::MappingMode::kByPolygonVertex: {
+      // The polygon-vertex number of corner c of polygon p is the polygon's
+      // first number plus c; only the corners that the corner list took are
+      // read, so both lists line up even for polygons that are not
+      // triangles.
+      uvs.reserve(corners.size());
+      const int polygons = static_cast<int>(corners.size() / 3);
+      for (int p = 0; p < polygons; ++p) {
+        const int start = mesh.GetPolygonVertexIndex(p);
+        const int size = mesh.GetPolygonSize(p);
+        for (int c = 0; c < 3; ++c) uvs.push_back(c < size ? entry(start + c) : Float2{0.0f, 0.0f});
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return uvs;
+}
+
+ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
+  ImportedMesh record;
+  const fbx::Node* node = mesh.GetNode(0);
+  if (node) {
+    record.name = node->GetName();
+    record.inverseRestGlobal = ToMatrix4(node->EvaluateGlobalTransform().Inverse());
+  }
+
+  const std::vector<int32_t> corners = ReadTriangleCorners(mesh);
+  const std::vector<Float3> positions = ReadPositions(mesh, corners);
+  const std::vector<Float2> uvs = ReadUVs(mesh, corners);
+  std::vector<SkinVertex> skin;
+  ReadSkin(mesh, corners, skin, record.boneNames, record.inverseBindMatrices);
+
+  // Material per triangle, by name through the loader's map. The node's
+  // materials are looked up once per material number. Whatever is missing
+  // (node, layer 0, material element, material, name) gives material 0.
+  const size_t triangles = corners.size() / 3;
+  record.triangleMaterials.assign(triangles, 0);
+  const fbx::Layer* layer = mesh.GetLayerCount() > 0 ? mesh.GetLayer(0) : nullptr;
+  const fbx::LayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
+  if (node && element) {
+    std::vector<int32_t> byNumber(node->GetMaterialCount(), 0);
+    for (size_t i = 0; i < byNumber.size(); ++i) {
+      const fbx::SurfaceMaterial* material = node->GetMaterial(static_cast<int>(i));
+      if (!material) continue;
+      const auto found = m_materialIndex.find(material->GetName());
+      if (found != m_materialIndex.end()) byNumber[i] = found->second;
+    }
+    const auto& numbers = element->GetIndexArray();
+    for (size_t t = 0; t < triangles; ++t) {
+      const int number = numbers.GetAt(static_cast<int>(t));
+      if (number >= 0 && static_cast<size_t>(number) < byNumber.size()) record.triangleMaterials[t] = byNumber[number];
+    }
+  }
+
+  std::vector<MeshVertex> assembled(corners.size());
+  for (size_t k = 0; k < corners.size(); ++k) {
+    MeshVertex& vertex = assembled[k];
+    vertex.position = positions[k];
+    vertex.normal = {0.0f, 0.0f, 0.0f};
+    vertex.texcoord = uvs.empty() ? Float2{0.0f, 0.0f} : uvs[k];
+    if (skin.empty()) {
+      vertex.bone = {0.0f, 0.0f, 0.0f, 0.0f};
+      vertex.weight = {1.0f, 0.0f, 0.0f, 0.0f};
+    } else {
+      const SkinVertex& s = skin[k];
+      vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
+      vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
+    }
+  }
+  RemoveDuplicateVertices(assembled, record.vertices, record.indices);
+  return record;
+}

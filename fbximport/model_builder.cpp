@@ -1,0 +1,85 @@
+#include "fbximport/model_builder.h"
+
+#include <string_view>
+
+#include "fbximport/fbx_loader.h"
+#include "platform/framework/text.h"
+#include "scene/velmora3d.h"
+
+namespace {
+
+// Text from a record: the bytes up to the first NUL, decoded.
+std::string DecodeRecordText(const std::string& bytes) {
+  const std::string_view text(bytes.c_str());
+  return framework::DecodeEightBitText(text);
+}
+
+}  // namespace
+
+CMaterial MakeSceneMaterial(const ImportedMaterial& record) {
+  CMaterial material;
+  material.m_name = DecodeRecordText(record.name);
+  material.m_color = {record.color[0], record.color[1], record.color[2], record.color[3]};
+  if (static_cast<double>(record.color[3]) < 0.1) material.m_color.w = 1.0f;
+  material.m_diffuse = 1.0f;
+  material.m_ambient = record.ambient;
+  material.m_emissive = record.emissive;
+  material.m_specular = record.specular;
+  material.m_power = record.power;
+  // Cut after decoding: in code page 932 the byte of "\" can be the second
+  // byte of a double-byte character.
+  const std::string texture = DecodeRecordText(record.diffuseTexture);
+  const size_t separator = texture.find_last_of("\\/");
+  material.m_texturePath = separator == std::string::npos ? texture : texture.substr(separator + 1);
+  return material;
+}
+
+void FillSceneModel(const ImportedMesh& record, float smoothingAngle, CModel& model) {
+  model.m_name = DecodeRecordText(record.name);
+  model.m_smoothingAngle = smoothingAngle;
+  const size_t vertexCount = record.vertices.size();
+  model.m_positions.reserve(vertexCount);
+  model.m_boneIndices.reserve(vertexCount);
+  model.m_boneWeights.reserve(vertexCount);
+  for (const MeshVertex& vertex : record.vertices) {
+    model.m_positions.push_back(vertex.position);
+    model.m_boneIndices.push_back(vertex.bone);
+    model.m_boneWeights.push_back(vertex.weight);
+  }
+
+  const size_t triangles = record.triangleMaterials.size();
+  model.m_faces.resize(triangles);
+  for (size_t t = 0; t < triangles; ++t) {
+    CFace& face = model.m_faces[t];
+    face.m_material = record.triangleMaterials[t];
+    face.m_indices.resize(3);
+    face.m_uvs.resize(3);
+    for (int c = 0; c < 3; ++c) {
+      // Reversed: the renderer culls the other winding than the file's.
+      const uint32_t index = record.indices[3 * t + 2 - c];
+      const Float2 uv = record.vertices[index].texcoord;
+      face.m_indices[c] = static_cast<int>(index);
+      face.m_uvs[c] = {uv.x, 1.0f - uv.y};
+    }
+  }
+}
+
+void BuildSceneFromRecords(const std::vector<ImportedMaterial>& materials, const std::vector<ImportedMesh>& meshes,
+                           CVelmora3D& scene, bool replaceMaterials) {
+  if (replaceMaterials) {
+    scene.m_materials.clear();
+    scene.m_materials.reserve(materials.size());
+    for (const ImportedMaterial& record : materials) scene.m_materials.push_back(MakeSceneMaterial(record));
+  }
+  scene.m_models.reserve(scene.m_models.size() + meshes.size());
+  // Built in place: a model has no move, and copying a large one costs as
+  // much as building it.
+  for (const ImportedMesh& record : meshes) {
+    FillSceneModel(record, scene.m_smoothingAngle, scene.m_models.emplace_back());
+  }
+}
+
+void ImportFbxFile(const std::string& path, CFbxLoader& loader, bool replaceMaterials) {
+  loader.Load(path.c_str());
+  BuildSceneFromRecords(loader.m_materialRecords, loader.m_meshes, *g_pScene, replaceMaterials);
+}

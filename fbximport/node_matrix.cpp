@@ -1,0 +1,15 @@
+// The node matrix of a model at a frame, for the renderer.
+
+#include "fbximport/fbx_loader.h"
+#include "fbximport/frame_time.h"
+
+void CFbxLoader::GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) const {
+  matrix = Matrix4::Identity();
+  if (meshIndex < 0 || static_cast<size_t>(meshIndex) >= m_meshes.size()) return;
+  const ImportedMesh& mesh = m_meshes[meshIndex];
+  const auto node = m_animNodeIndex.find(mesh.name);
+  if (node == m_animNodeIndex.end()) return;
+  // Not cut to a whole frame: between stored frames the node follows the
+  // animation scene's own curves.
+  matrix = Multiply(mesh.inverseRestGlobal, AnimatedGlobal(node->second, FrameToFbxTime(frame)));
+}

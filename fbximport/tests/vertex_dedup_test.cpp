@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "fbximport/vertex_dedup.h"
+
+namespace {
+
+MeshVertex Vertex(float x, float y, float z, float u = 0, float v = 0) {
+  MeshVertex vertex{};
+  vertex.position = {x, y, z};
+  vertex.texcoord = {u, v};
+  vertex.weight = {1, 0, 0, 0};
+  return vertex;
+}
+
+// The plain search: a scan of the unique vertices from the start for every
+// corner, comparing all 64 bytes.
+void LinearScan(const std::vector<MeshVertex>& corners, std::vector<MeshVertex>& vertices,
+                std::vector<uint32_t>& indices) {
+  for (const MeshVertex& corner : corners) {
+    size_t j = 0;
+    while (j < vertices.size() && std::memcmp(&vertices[j], &corner, sizeof(MeshVertex)) != 0) ++j;
+    if (j == vertices.size()) vertices.push_back(corner);
+    indices.push_back(static_cast<uint32_t>(j));
+  }
+}
+
+}  // namespace
+
+TEST(VertexDedup, CornersShareAVertexExactlyWhenAllTheirBytesAreEqual) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<MeshVertex> corners = {
+      Vertex(1, 2, 3), Vertex(4, 5, 6), Vertex(1, 2, 3),        // equal: shared
+      Vertex(0.0f, 0, 0), Vertex(-0.0f, 0, 0),                   // 0.0 and -0.0 differ
+      Vertex(nan, 0, 0), Vertex(nan, 0, 0),                      // equal NaN patterns match
+      Vertex(1, 2, 3, 0.5f, 0), Vertex(4, 5, 6),                 // another texcoord differs
+  };
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  RemoveDuplicateVertices(corners, vertices, indices);
+  EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 0, 2, 3, 4, 4, 5, 1}));
+  ASSERT_EQ(vertices.size(), 6u);
+  EXPECT_EQ(std::memcmp(&vertices[3], &corners[4], sizeof(MeshVertex)), 0);
+}
+
+TEST(VertexDedup, HashedSearchGivesTheLinearScansResult) {
+  // Many repeats, values from a small set so that collisions are common.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, 40);
+  std::vector<MeshVertex> corners;
+  for (int i = 0; i < 20000; ++i) {
+    MeshVertex vertex = Vertex(float(pick(random) % 5), float(pick(random) % 3), 0, float(pick(random) % 4) * 0.25f);
+    vertex.bone.x = float(pick(random) % 2);
+    corners.push_back(vertex);
+  }
+  std::vector<MeshVertex> expectedVertices, vertices;
+  std::vector<uint32_t> expectedIndices, indices;
+  LinearScan(corners, expectedVertices, expectedIndices);
+  RemoveDuplicateVertices(corners, vertices, indices);
+  EXPECT_EQ(indices, expectedIndices);
+  ASSERT_EQ(vertices.size(), expectedVertices.size());
+  EXPECT_EQ(std::memcmp(vertices.data(), expectedVertices.data(), vertices.size() * sizeof(MeshVertex)), 0);
+}
+
+TEST(VertexDedup, MoreThan65536DistinctVerticesKeepTheirOwnIndices) {
+  std::vector<MeshVertex> corners;
+  for (int i = 0; i < 70000; ++i) corners.push_back(Vertex(float(i), 0, 0));
+  corners.push_back(Vertex(69999.0f, 0, 0));
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  RemoveDuplicateVertices(corners, vertices, indices);
+  EXPECT_EQ(vertices.size(), 70000u);
+  EXPECT_EQ(indices[65536], 65536u);
+  EXPECT_EQ(indices.back(), 69999u);
+}
