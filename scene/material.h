@@ -34,6 +34,13 @@ class CMaterial : public framework::Object {
   std::string GetName() const;
   std::string GetTexturePath() const;
 
+  // Releases the texture view, then makes a new one from m_texturePath on
+  // `device` (a relative path is taken from the current directory). True
+  // for an empty path (no view) and for a view made; a file that cannot be
+  // loaded shows "<path>の読み込みに失敗しました。", empties the path and
+  // gives false.
+  bool LoadTexture(gpu::Device* device);
+
   std::string m_name;
   Float4 m_color;
   float m_diffuse;

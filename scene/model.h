@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "platform/framework/runtime_class.h"
+#include "platform/gpu/result.h"
 #include "scene/math.h"
 #include "scene/mesh_vertex.h"
 
+struct SceneConstants;
+
 namespace gpu {
 class Buffer;
+class Device;
 }  // namespace gpu
 
 namespace framework {
@@ -75,6 +79,19 @@ class CModel : public framework::Object {
   // Releases every draw group's vertex buffer once and sets it to null; the
   // groups and their vertices stay.
   void ReleaseBuffers();
+
+  // Rebuilds the draw groups from the faces (one per material slot, in the
+  // order the slots first occur; three vertices per triangle, quads split
+  // into 0 1 2 2 3 0) and gives each a vertex buffer on `device`, walking
+  // from the last group to the first. S_OK, or E_FAIL at the first buffer
+  // that cannot be made. Corners whose vertex index lies outside the
+  // model's lists get a zero vertex.
+  gpu::HRESULT BuildVertexBuffers(gpu::Device* device);
+
+  // Writes the transposed bone matrices of `frame` of animation `animation`
+  // into constants->bones (at most 128); 128 identities when either lies
+  // outside the model's lists.
+  void SetBonePalette(SceneConstants* constants, int animation, int frame) const;
 
   // Writers of the export formats, defined with the exporters (document
   // library). Each returns true; a failed write throws

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/framework/runtime_class.h"
+#include "platform/gpu/result.h"
 #include "scene/material.h"
 #include "scene/math.h"
 #include "scene/model.h"
@@ -24,6 +25,8 @@ class Buffer;
 class SamplerState;
 class BlendState;
 }  // namespace gpu
+
+class NodeMatrixProvider;
 
 class CVelmora3D : public framework::Object {
  public:
@@ -68,6 +71,28 @@ class CVelmora3D : public framework::Object {
   bool MakeAnimationNameUnique(const std::string& name, int index);
 
   void SmoothAllModels();
+
+  // Builds every model's draw groups and vertex buffers on m_pDevice, in list
+  // order; a model that fails does not stop the next.
+  void BuildAllBuffers();
+  // Loads the texture of every material with a texture path, in list order;
+  // each failure shows its own message and the walk goes on.
+  void LoadAllTextures();
+
+  // Graphics set-up and drawing (render library). InitDevice makes the
+  // device, targets, states and shaders on `hWnd` (not owned; it must
+  // outlive ReleaseDevice); S_OK or E_FAIL. The shader file is
+  // "FBXShader.hlsl" in the program's folder.
+  gpu::HRESULT InitDevice(gpu::Window* hWnd);
+  gpu::HRESULT CreateTargets();
+  gpu::HRESULT LoadShaders();
+  // Sizes below 100 pixels, and calls before the device exists, are ignored.
+  void Resize(int cx, int cy);
+  // Resets the scene and releases every graphics object once.
+  void ReleaseDevice();
+  // Draws and presents one frame; `loader` gives each model's node matrix.
+  // Needs what InitDevice made.
+  void Render(NodeMatrixProvider& loader);
 
   std::vector<CModel> m_models;
   std::vector<CMaterial> m_materials;
