@@ -21,6 +21,12 @@ class BinaryReader {
       Fail(ErrorKind::kTruncated, "header", bytes_.size());
       return;
     }
+    if (bytes_[18] != ' ' || bytes_[19] != ' ' || bytes_[20] != 0 || bytes_[21] != 0x1A) {
+      // Seen in the wild: every zero byte replaced by a space, as by a
+      // text-mode copy. Nothing of such a file can be trusted.
+      Fail(ErrorKind::kCorrupt, "damaged binary header", 18);
+      return;
+    }
     if (bytes_[22] != 0) {
       Fail(ErrorKind::kUnsupported, "big-endian file", 22);
       return;

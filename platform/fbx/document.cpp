@@ -146,10 +146,13 @@ void Record::GetInt32s(std::vector<int32_t>& out) const {
 
 namespace {
 
-constexpr char kBinaryMagic[] = "Kaydara FBX Binary  ";  // 20 bytes + NUL
+// The magic is "Kaydara FBX Binary  " and the bytes 00 1A 00; the last
+// three are checked by the binary parser, so that a damaged header reads as
+// a damaged FBX file rather than as no FBX file at all.
+constexpr char kBinaryMagic[] = "Kaydara FBX Binary";
 
 bool IsBinary(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 21 && std::memcmp(bytes.data(), kBinaryMagic, 21) == 0;
+  return bytes.size() >= 18 && std::memcmp(bytes.data(), kBinaryMagic, 18) == 0;
 }
 
 // ASCII files start with comments and blank lines, then "Name:".

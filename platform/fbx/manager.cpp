@@ -78,9 +78,11 @@ bool Importer::InitializeFromMemory(const void* data, size_t size, IOSettings* s
   std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data), size);
   document_ = ParseDocument(bytes, options);
   status_ = document_.error;
-  // A damaged file whose format was recognised still opens: Import gives
-  // what could be read. Unknown formats and versions do not.
+  // A damaged file whose format was recognised still opens and Import gives
+  // what could be read; unknown formats and versions, and files of which
+  // not one record could be read, do not.
   if (status_.kind == ErrorKind::kNotFbx || status_.kind == ErrorKind::kUnsupported) return false;
+  if (status_ && document_.root.children.empty()) return false;
   takes_ = ReadTakeInfos(document_);
   initialized_ = true;
   return true;

@@ -1,0 +1,251 @@
+// The two parsers: same tree from both formats, content-based detection,
+// and damaged or hostile input refused cleanly (run under ASan and UBSan).
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/fbx/tests/binary_writer.h"
+#include "platform/fbx/tests/scenes.h"
+#include "platform/fbx/tests/test_support.h"
+
+namespace fbx::testing {
+namespace {
+
+void ExpectSameTree(const Record& a, const Record& b, const std::string& path) {
+  ASSERT_EQ(a.name, b.name) << path;
+  ASSERT_EQ(a.values.size(), b.values.size()) << path;
+  for (size_t i = 0; i < a.values.size(); ++i) {
+    const Value& x = a.values[i];
+    const Value& y = b.values[i];
+    ASSERT_EQ(static_cast<int>(x.type), static_cast<int>(y.type)) << path << " value " << i;
+    switch (x.type) {
+      case ValueType::kInteger:
+      case ValueType::kChar: EXPECT_EQ(x.integer, y.integer) << path; break;
+      case ValueType::kNumber: EXPECT_EQ(x.number, y.number) << path; break;
+      case ValueType::kString:
+      case ValueType::kRaw: EXPECT_EQ(a.GetString(i), b.GetString(i)) << path; break;
+      case ValueType::kArray: {
+        const Array& p = a.arrays[x.index];
+        const Array& q = b.arrays[y.index];
+        ASSERT_EQ(p.type, q.type) << path;
+        ASSERT_EQ(p.size(), q.size()) << path;
+        for (size_t k = 0; k < p.size(); ++k) EXPECT_EQ(p.GetDouble(k), q.GetDouble(k)) << path << "[" << k << "]";
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(a.children.size(), b.children.size()) << path;
+  for (size_t i = 0; i < a.children.size(); ++i) ExpectSameTree(a.children[i], b.children[i], path + "/" + a.children[i].name);
+}
+
+struct WriteCase {
+  uint32_t version;
+  bool compress;
+};
+
+class BinaryMatchesAscii : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(BinaryMatchesAscii, binary_file_of_the_same_content_parses_to_the_same_tree) {
+  Document ascii = ParseDocument(Bytes(kSyntheticScene74));
+  ASSERT_FALSE(ascii.error) << ascii.error.message;
+  EXPECT_EQ(ascii.format, Format::kAscii);
+  EXPECT_EQ(ascii.version, 7400u);
+  std::vector<uint8_t> bytes = WriteBinary(ascii.root, {GetParam().version, GetParam().compress});
+  Document binary = ParseDocument(bytes);
+  ASSERT_FALSE(binary.error) << binary.error.message << " at " << binary.error.offset;
+  EXPECT_EQ(binary.format, Format::kBinary);
+  EXPECT_EQ(binary.version, GetParam().version);
+  ExpectSameTree(ascii.root, binary.root, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BinaryMatchesAscii,
+                         ::testing::Values(WriteCase{6100, false}, WriteCase{7400, false}, WriteCase{7400, true},
+                                           WriteCase{7500, false}, WriteCase{7700, true}));
+
+TEST(Detection, format_comes_from_the_content_not_the_name) {
+  EXPECT_EQ(ParseDocument(Bytes("; FBX 7.3.0 project file\nA: 1\n")).version, 7300u);
+  EXPECT_EQ(ParseDocument(Bytes("\n\nName: \"x\" {\n}\n")).error.kind, ErrorKind::kNone);
+  for (const char* text : {"", "hello world", "PK\3\4 zip", "{ \"json\": 1 }", "Kaydara FBX"}) {
+    Document d = ParseDocument(Bytes(text));
+    EXPECT_EQ(d.error.kind, ErrorKind::kNotFbx) << text;
+    auto l = LoadText(text);
+    EXPECT_FALSE(l->initialized) << text;
+  }
+  auto missing = LoadPath("/nonexistent/file.fbx");
+  EXPECT_FALSE(missing->initialized);
+  EXPECT_EQ(missing->importer->GetStatus().kind, ErrorKind::kFileNotFound);
+  EXPECT_FALSE(LoadPath("/tmp")->initialized);
+}
+
+TEST(Detection, versions_outside_6000_to_7999_are_refused) {
+  Record root;
+  for (uint32_t version : {5800u, 8000u, 0u}) {
+    std::vector<uint8_t> bytes = WriteBinary(root, {version, false});
+    EXPECT_EQ(ParseDocument(bytes).error.kind, ErrorKind::kUnsupported) << version;
+  }
+}
+
+TEST(Ascii, reads_legacy_lists_bare_words_escapes_and_special_numbers) {
+  Document d = ParseDocument(Bytes(
+      "Key: 0,1.5,L,7,C,n\n"
+      "List: 1,2\n  ,3,4\n"
+      "Text: \"say &quot;hi&quot;\"\n"
+      "Content: , \"abc\"\n"
+      "Odd: 1.#INF,-1.#IND,nan,-inf\n"
+      "\"Quoted Name\": 5\n"));
+  ASSERT_FALSE(d.error) << d.error.message;
+  const Record& key = d.root.children[0];
+  ASSERT_EQ(key.values.size(), 6u);
+  EXPECT_TRUE(key.IsChar(2));
+  EXPECT_EQ(key.GetInt(2), 'L');
+  EXPECT_EQ(key.GetDouble(1), 1.5);
+  std::vector<int64_t> list;
+  d.root.children[1].GetInts(list);
+  EXPECT_EQ(list, (std::vector<int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(d.root.children[2].GetString(0), "say \"hi\"");
+  EXPECT_EQ(d.root.children[3].GetString(0), "abc");
+  const Record& odd = d.root.children[4];
+  EXPECT_TRUE(std::isinf(odd.GetDouble(0)));
+  EXPECT_TRUE(std::isnan(odd.GetDouble(1)));
+  EXPECT_TRUE(std::isnan(odd.GetDouble(2)));
+  EXPECT_LT(odd.GetDouble(3), 0);
+  EXPECT_EQ(d.root.children[5].name, "Quoted Name");
+}
+
+// Every prefix of a file must parse, build and be read without a fault.
+void SweepPrefixes(const std::vector<uint8_t>& bytes, size_t step) {
+  for (size_t n = 0; n < bytes.size(); n += step) {
+    std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + n);
+    auto l = LoadBytes(prefix);
+    if (l->initialized) TouchEverything(l->scene, l->manager);
+  }
+}
+
+TEST(Damage, every_prefix_of_small_binary_and_ascii_files_fails_cleanly) {
+  Document ascii = ParseDocument(Bytes(kSyntheticScene74));
+  SweepPrefixes(WriteBinary(ascii.root, {7500, true}), 1);
+  SweepPrefixes(WriteBinary(ParseDocument(Bytes(kSyntheticScene61)).root, {6100, false}), 1);
+  SweepPrefixes(Bytes(kSyntheticScene74), 1);
+  SweepPrefixes(Bytes(kSyntheticScene61), 1);
+}
+
+TEST(Damage, prefixes_of_a_real_binary_file_fail_cleanly) {
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(kModels + "huesitos.fbx", bytes));
+  SweepPrefixes(bytes, 97);
+}
+
+TEST(Damage, every_byte_overwritten_leaves_a_readable_scene_or_a_refusal) {
+  Document ascii = ParseDocument(Bytes(kSyntheticScene74));
+  std::vector<uint8_t> good = WriteBinary(ascii.root, {7400, true});
+  for (uint8_t replacement : {uint8_t{0x00}, uint8_t{0xFF}}) {
+    for (size_t i = 0; i < good.size(); ++i) {
+      std::vector<uint8_t> bad = good;
+      bad[i] = replacement;
+      auto l = LoadBytes(bad);
+      if (l->initialized) TouchEverything(l->scene, l->manager);
+    }
+  }
+  std::vector<uint8_t> text = Bytes(kSyntheticScene74);
+  for (size_t i = 0; i < text.size(); i += 3) {
+    std::vector<uint8_t> bad = text;
+    bad[i] = "{}\",:*;-9"[i % 9];
+    auto l = LoadBytes(bad);
+    if (l->initialized) TouchEverything(l->scene, l->manager);
+  }
+}
+
+// A one-record binary file whose record carries `payload` as its values.
+std::vector<uint8_t> FileWithValues(const std::vector<uint8_t>& payload, uint32_t count) {
+  Record root;
+  root.children.push_back(MakeRecord("X"));
+  std::vector<uint8_t> bytes = WriteBinary(root, {7400, false});
+  // Header 27 bytes, then end offset, value count, value length, name.
+  std::vector<uint8_t> out(bytes.begin(), bytes.begin() + 27);
+  uint32_t header = 13 + 1;
+  uint32_t end = 27 + header + static_cast<uint32_t>(payload.size());
+  auto put = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(end);
+  put(count);
+  put(static_cast<uint32_t>(payload.size()));
+  out.push_back(1);
+  out.push_back('X');
+  out.insert(out.end(), payload.begin(), payload.end());
+  out.insert(out.end(), 13, 0);
+  return out;
+}
+
+std::vector<uint8_t> ArrayPayload(char code, uint32_t count, uint32_t encoding, const std::vector<uint8_t>& data,
+                                  uint32_t stored) {
+  std::vector<uint8_t> p{static_cast<uint8_t>(code)};
+  for (uint32_t v : {count, encoding, stored})
+    for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  p.insert(p.end(), data.begin(), data.end());
+  return p;
+}
+
+std::vector<uint8_t> Deflated(size_t zeros) {
+  std::vector<uint8_t> raw(zeros, 0);
+  uLongf size = compressBound(raw.size());
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, raw.data(), raw.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+struct HostileCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  ErrorKind expected;
+};
+
+TEST(Damage, hostile_counts_and_sizes_are_refused_before_allocating) {
+  std::vector<uint8_t> small = Deflated(4096);
+  std::vector<HostileCase> cases = {
+      {"array longer than the file", FileWithValues(ArrayPayload('d', 0x10000000, 0, {}, 0), 1), ErrorKind::kTruncated},
+      {"compressed array claiming 4 GB", FileWithValues(ArrayPayload('d', 0xFFFFFFF0u, 1, small, static_cast<uint32_t>(small.size())), 1), ErrorKind::kLimit},
+      {"compressed array claiming far more than it can hold",
+       FileWithValues(ArrayPayload('i', 0x08000000, 1, small, static_cast<uint32_t>(small.size())), 1), ErrorKind::kCorrupt},
+      {"compressed array inflating to less than claimed",
+       FileWithValues(ArrayPayload('i', 2000, 1, small, static_cast<uint32_t>(small.size())), 1), ErrorKind::kCorrupt},
+      {"stored length past the record", FileWithValues(ArrayPayload('i', 1, 1, {1, 2}, 1000), 1), ErrorKind::kTruncated},
+      {"more values than bytes", FileWithValues({'I', 1, 0, 0, 0}, 1000), ErrorKind::kCorrupt},
+      {"unknown value type", FileWithValues({'Q', 1, 2, 3}, 1), ErrorKind::kCorrupt},
+      {"unknown array encoding", FileWithValues(ArrayPayload('i', 1, 7, {1, 2, 3, 4}, 4), 1), ErrorKind::kUnsupported},
+      {"string longer than its record", FileWithValues({'S', 0xFF, 0xFF, 0xFF, 0x7F, 'a'}, 1), ErrorKind::kTruncated},
+  };
+  for (const HostileCase& c : cases) {
+    Document d = ParseDocument(c.bytes);
+    EXPECT_EQ(d.error.kind, c.expected) << c.what << ": " << d.error.message;
+  }
+}
+
+TEST(Damage, deep_nesting_stops_at_the_depth_limit) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "A: {\n";
+  Document ascii = ParseDocument(Bytes(text));
+  EXPECT_EQ(ascii.error.kind, ErrorKind::kLimit);
+  Record root;
+  Record* at = &root;
+  for (int i = 0; i < 100; ++i) {
+    at->children.push_back(MakeRecord("A"));
+    at = &at->children.back();
+  }
+  EXPECT_EQ(ParseDocument(WriteBinary(root, {7400, false})).error.kind, ErrorKind::kLimit);
+}
+
+TEST(Damage, a_header_whose_zero_bytes_became_spaces_is_refused) {
+  // Debian's transparentTest.fbx: every zero byte of the file was replaced
+  // by 0x20, as a text-mode copy does; Assimp refuses it too.
+  auto l = LoadPath(kModels + "transparentTest.fbx");
+  EXPECT_FALSE(l->initialized);
+  EXPECT_EQ(l->importer->GetStatus().kind, ErrorKind::kCorrupt);
+}
+
+}  // namespace
+}  // namespace fbx::testing
