@@ -417,6 +417,8 @@ void Device::ClearDepthStencilView(DepthStencilView* view, float depth) {
   glClearTexImage(view->texture_->name_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 }
 
+void Device::Finish() { glFinish(); }
+
 std::vector<std::uint8_t> Device::ReadPixels(RenderTargetView* view) {
   std::vector<std::uint8_t> pixels;
   if (view == nullptr || view->texture_ == nullptr) return pixels;

@@ -127,6 +127,9 @@ class Device : public Resource {
   // draws nothing, as does the part beyond the end of a vertex buffer.
   void Draw(unsigned vertexCount, unsigned startVertex);
 
+  // Waits until every drawing command given so far is done (measurements).
+  void Finish();
+
   // The view's pixels, RGBA, 4 bytes each, first row at the top.
   std::vector<std::uint8_t> ReadPixels(RenderTargetView* view);
   // The buffer's contents as the device holds them.
