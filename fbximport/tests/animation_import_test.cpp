@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fbximport/animation_import.h"
+#include "fbximport/fbx_loader.h"
+#include "fbximport/frame_time.h"
+#include "fbximport/model_builder.h"
+#include "fbximport/tests/fbx_text.h"
+#include "platform/framework/message_box.h"
+#include "scene/velmora3d.h"
+
+using fbxtest::FbxText;
+
+namespace {
+
+constexpr int64_t kSecond = 46186158000;
+
+std::string Translation(double x, double y, double z) {
+  return "\"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," + fbxtest::List({x, y, z});
+}
+
+// The model file: mesh "body" at (1, 2, 3) skinned to "bone" (bound at
+// (0, 5, 0)) and "ghost" (no node of the motion files), and mesh "plain"
+// without skin.
+std::string ModelFile() {
+  FbxText text;
+  text.Object(fbxtest::Model(1, "body", "Mesh", {Translation(1, 2, 3)}));
+  text.Object(fbxtest::Geometry(100, "g", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}));
+  text.Object(fbxtest::Material(10, "skin", "lambert", {}));
+  text.Object(fbxtest::Skin(200, "skin"));
+  text.Object(fbxtest::Cluster(201, "c1", {0, 1, 2}, {1, 1, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 5, 0, 1}));
+  text.Object(fbxtest::Cluster(202, "c2", {}, {}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  text.Object(fbxtest::Model(2, "bone", "LimbNode", {Translation(0, 5, 0)}));
+  text.Object(fbxtest::Model(3, "ghost", "LimbNode"));
+  text.Object(fbxtest::Model(4, "plain", "Mesh"));
+  text.Object(fbxtest::Geometry(101, "g2", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}));
+  text.Connect(1, 0).Connect(100, 1).Connect(10, 1).Connect(200, 100).Connect(201, 200).Connect(202, 200);
+  text.Connect(2, 0).Connect(3, 0).Connect(2, 201).Connect(3, 202);
+  text.Connect(4, 0).Connect(101, 4).Connect(10, 4);
+  return text.Text();
+}
+
+// A motion file whose nodes "body" and "bone" move along x from 0 to 10
+// (linearly over the first second), keeping y and z; a second node "body"
+// that stands still comes after them. `stop` ends the take; `reversed`
+// lists "bone" before "body". Without `take` the file has none.
+std::string MotionFile(int64_t start, int64_t stop, bool take = true, bool reversed = false) {
+  FbxText text;
+  const std::string body = fbxtest::Model(1, "body", "Mesh", {Translation(0, 2, 3)});
+  const std::string bone = fbxtest::Model(2, "bone", "LimbNode", {Translation(0, 5, 0)});
+  text.Object(reversed ? bone : body).Object(reversed ? body : bone);
+  text.Object(fbxtest::Model(3, "body", "Null", {Translation(50, 50, 50)}));
+  text.Connect(1, 0).Connect(2, 0).Connect(3, 0);
+  if (take) {
+    text.Take(60, "walk", start, stop).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+    text.Object(fbxtest::CurveNode(70, 0, 2, 3)).Object(fbxtest::CurveNode(71, 0, 5, 0));
+    text.Object(fbxtest::LinearCurve(80, {0, kSecond}, {0, 10})).Object(fbxtest::LinearCurve(81, {0, kSecond}, {0, 10}));
+    text.Connect(70, 61).Connect(71, 61).Connect(70, 1, "Lcl Translation").Connect(71, 2, "Lcl Translation");
+    text.Connect(80, 70, "d|X").Connect(81, 71, "d|X");
+  }
+  return text.Text();
+}
+
+// x of both moving nodes at frame f, worked out in double from the key
+// line, then rounded.
+float MovedX(float frame) { return static_cast<float>(10.0 * static_cast<double>(FrameToFbxTime(frame)) / kSecond); }
+
+Matrix4 Moved(float x, float y, float z) { return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}}; }
+
+class AnimationImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = g_pScene;
+    g_pScene = &scene_;
+    ImportFbxFile(fbxtest::WriteTempFile("model.fbx", ModelFile()), loader_, true);
+    ASSERT_EQ(scene_.m_models.size(), 2u);
+  }
+  void TearDown() override { g_pScene = previous_; }
+
+  std::string Motion(const std::string& name, int64_t start, int64_t stop, bool take = true, bool reversed = false) {
+    return fbxtest::WriteTempFile(name, MotionFile(start, stop, take, reversed));
+  }
+
+  CVelmora3D scene_;
+  CFbxLoader loader_;
+  framework::RecordingMessageBox messages_;
+  CVelmora3D* previous_ = nullptr;
+};
+
+void ExpectMatrix(const Matrix4& actual, const Matrix4& expected) {
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(actual.m[i], expected.m[i]) << "element " << i;
+}
+
+}  // namespace
+
+TEST_F(AnimationImport, TakeOfOneSecondGivesSixtyFramesOfBonePalettes) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  EXPECT_TRUE(messages_.Texts().empty());
+  const BoneAnimation& body = scene_.m_models[0].m_animations.at(0);
+  EXPECT_EQ(body.name, "walk");
+  ASSERT_EQ(body.frames.size(), 60u);
+  for (int f : {0, 1, 30, 59}) {
+    ASSERT_EQ(body.frames[f].size(), 2u);
+    // Inverse bind (back from (0, 5, 0)) times the bone's global matrix.
+    ExpectMatrix(body.frames[f][0], Moved(MovedX(float(f)), 0, 0));
+    // "ghost" names no node of the motion file: it keeps its bind pose.
+    ExpectMatrix(body.frames[f][1], Matrix4::Identity());
+  }
+  const BoneAnimation& plain = scene_.m_models[1].m_animations.at(0);
+  ASSERT_EQ(plain.frames.size(), 60u);
+  EXPECT_EQ(plain.frames[59], std::vector<Matrix4>(128, Matrix4::Identity()));
+}
+
+TEST_F(AnimationImport, FrameCountComesFromTheTakesEnd) {
+  const struct {
+    int64_t start, stop;
+    size_t frames;
+  } cases[] = {
+      {kSecond / 2, kSecond + kSecond / 2, 90},  // sampled from time 0, not from the take's start
+      {0, kOneFrame60 - 1, 0},                   // ends within the first frame
+      {-3 * kSecond, -kSecond, 0},               // ends before time 0
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ImportAnimationFile(Motion("span.fbx", c.start, c.stop), loader_));
+    EXPECT_EQ(scene_.m_models[0].m_animations.back().frames.size(), c.frames) << c.stop;
+    EXPECT_EQ(scene_.m_models[1].m_animations.back().frames.size(), c.frames) << c.stop;
+  }
+}
+
+TEST_F(AnimationImport, NodeMatrixFollowsTheAnimationSceneAtFractionalFrames) {
+  Matrix4 matrix;
+  loader_.GetNodeMatrix(0, matrix, 10.0f);
+  ExpectMatrix(matrix, Matrix4::Identity());  // no motion file yet
+
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  for (float frame : {0.0f, 2.5f, 60.0f, 75.0f}) {
+    loader_.GetNodeMatrix(0, matrix, frame);
+    // The rest (1, 2, 3) undone, then the first "body" node's place.
+    const float x = frame > 60 ? 10.0f : MovedX(frame);
+    ExpectMatrix(matrix, Moved(x - 1.0f, 0, 0));
+  }
+  loader_.GetNodeMatrix(1, matrix, 2.5f);  // "plain" is no node of the motion file
+  ExpectMatrix(matrix, Matrix4::Identity());
+  loader_.GetNodeMatrix(2, matrix, 2.5f);
+  ExpectMatrix(matrix, Matrix4::Identity());
+  loader_.GetNodeMatrix(-1, matrix, 2.5f);
+  ExpectMatrix(matrix, Matrix4::Identity());
+}
+
+TEST_F(AnimationImport, EachMotionFileIndexesItsOwnNodes) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  ASSERT_TRUE(ImportAnimationFile(Motion("reversed.fbx", 0, kSecond, true, true), loader_));
+  EXPECT_EQ(loader_.m_animNodeIndex.at("bone"), 1);
+  EXPECT_EQ(loader_.m_animNodeIndex.at("body"), 2);
+  ExpectMatrix(scene_.m_models[0].m_animations.at(1).frames[30][0], Moved(MovedX(30.0f), 0, 0));
+}
+
+TEST_F(AnimationImport, NamesAreMadeUniqueAmongTheFirstModelsAnimations) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  scene_.m_models[0].m_animations[0].name = "RUN";
+  ASSERT_TRUE(ImportAnimationFile(Motion("run.fbx", 0, kSecond), loader_));
+  const auto& animations = scene_.m_models[0].m_animations;
+  ASSERT_EQ(animations.size(), 3u);
+  EXPECT_EQ(animations[1].name, "walk0");
+  EXPECT_EQ(animations[2].name, "run0");
+  EXPECT_EQ(animations[1].frames, animations[0].frames);
+  EXPECT_EQ(scene_.m_models[1].m_animations.size(), 3u);
+}
+
+TEST_F(AnimationImport, MotionFileWithoutTakeIsRefusedAndLeavesNodesStill) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  EXPECT_FALSE(ImportAnimationFile(Motion("still.fbx", 0, 0, false), loader_));
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"アニメーション読み込み失敗"});
+  EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
+  // The take-less scene is the animation scene now, with no node named.
+  Matrix4 matrix;
+  loader_.GetNodeMatrix(0, matrix, 30.0f);
+  ExpectMatrix(matrix, Matrix4::Identity());
+}
+
+TEST_F(AnimationImport, UnreadableMotionFileShowsTheInitialisationMessage) {
+  EXPECT_FALSE(ImportAnimationFile("/nonexistent/walk.fbx", loader_));
+  EXPECT_FALSE(ImportAnimationFile(fbxtest::WriteTempFile("text.fbx", "not an FBX file"), loader_));
+  EXPECT_EQ(messages_.Texts(), (std::vector<std::string>{"アニメーション初期化失敗", "アニメーション初期化失敗"}));
+  EXPECT_TRUE(scene_.m_models[0].m_animations.empty());
+  EXPECT_EQ(loader_.m_pAnimScene, nullptr);
+}
+
+TEST_F(AnimationImport, SceneWithoutModelsStillAcceptsAMotionFile) {
+  scene_.m_models.clear();
+  EXPECT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST(AnimationImportWithoutModel, LoaderWithoutMaterialsRefusesSilently) {
+  CVelmora3D scene;
+  CVelmora3D* previous = g_pScene;
+  g_pScene = &scene;
+  framework::RecordingMessageBox messages;
+  CFbxLoader loader;
+  EXPECT_FALSE(ImportAnimationFile(fbxtest::WriteTempFile("walk.fbx", MotionFile(0, kSecond)), loader));
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_EQ(loader.m_pAnimScene, nullptr);
+  g_pScene = previous;
+}
+
+TEST(BonePalette, MeshOutsideTheRecordsGetsTheIdentityPalette) {
+  CFbxLoader loader;
+  std::vector<Matrix4> palette;
+  loader.GetBonePalette(0, 0.0f, palette);
+  EXPECT_EQ(palette, std::vector<Matrix4>(128, Matrix4::Identity()));
+}
