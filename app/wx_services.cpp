@@ -1,0 +1,105 @@
+#include "app/wx_services.h"
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "res/resource.h"
+#include "res/strings.h"
+
+wxString ToWx(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+std::string FromWx(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  return std::string(utf8.data(), utf8.length());
+}
+
+framework::MessageAnswer WxMessageBoxService::Show(const std::string& text, framework::MessageButtons buttons,
+                                                   framework::MessageIcon icon) {
+  long style = 0;
+  switch (buttons) {
+    case framework::MessageButtons::Ok: style |= wxOK; break;
+    case framework::MessageButtons::OkCancel: style |= wxOK | wxCANCEL; break;
+    case framework::MessageButtons::YesNo: style |= wxYES_NO; break;
+    case framework::MessageButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+  }
+  switch (icon) {
+    case framework::MessageIcon::None: style |= wxICON_NONE; break;
+    case framework::MessageIcon::Information: style |= wxICON_INFORMATION; break;
+    case framework::MessageIcon::Warning: style |= wxICON_WARNING; break;
+    case framework::MessageIcon::Error: style |= wxICON_ERROR; break;
+    case framework::MessageIcon::Question: style |= wxICON_QUESTION; break;
+  }
+  const std::string caption(LoadResourceString(AFX_IDS_APP_TITLE));
+  wxMessageDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), style);
+  switch (dialog.ShowModal()) {
+    case wxID_YES: return framework::MessageAnswer::Yes;
+    case wxID_NO: return framework::MessageAnswer::No;
+    case wxID_CANCEL: return framework::MessageAnswer::Cancel;
+    default: return framework::MessageAnswer::Ok;
+  }
+}
+
+wxString ToWxWildcard(const std::string& filter) {
+  wxString wildcard;
+  for (const framework::FileFilter& f : framework::ParseFileFilter(filter)) {
+    if (!wildcard.empty()) wildcard += "|";
+    wildcard += ToWx(f.description) + "|" + ToWx(f.pattern);
+  }
+  return wildcard.empty() ? wxString("*") : wildcard;
+}
+
+framework::FileDialogResult WxFileDialogService::Show(const framework::FileDialogRequest& request) {
+  long style = request.open ? wxFD_OPEN : wxFD_SAVE;
+  if (!request.open && (request.flags & framework::OFN_OVERWRITEPROMPT) != 0) style |= wxFD_OVERWRITE_PROMPT;
+  if (request.open && (request.flags & framework::OFN_FILEMUSTEXIST) != 0) style |= wxFD_FILE_MUST_EXIST;
+  const wxString title = request.title.empty() ? (request.open ? wxString(wxFileSelectorPromptStr)
+                                                               : ToWx(std::string(LoadResourceString(61441))))
+                                               : ToWx(request.title);
+  wxFileDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, title, wxEmptyString,
+                      ToWx(request.fileName), ToWxWildcard(request.filter), style);
+  dialog.SetFilterIndex(request.filterIndex > 0 ? request.filterIndex - 1 : 0);
+  framework::FileDialogResult result;
+  if (dialog.ShowModal() != wxID_OK) return result;
+  result.code = IDOK;
+  result.path = framework::ApplyDefaultExtension(FromWx(dialog.GetPath()), request.defaultExtension);
+  result.filterIndex = dialog.GetFilterIndex() + 1;
+  return result;
+}
+
+WxSettingsStore::WxSettingsStore() = default;
+WxSettingsStore::~WxSettingsStore() = default;
+
+wxConfigBase& WxSettingsStore::Config() const {
+  if (!config_) {
+    const wxString name = ToWx(std::string(LoadResourceString(AFX_IDS_APP_TITLE)));
+    config_ = std::make_unique<wxConfig>(name, wxEmptyString, wxEmptyString, wxEmptyString,
+                                         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_SUBDIR);
+  }
+  return *config_;
+}
+
+namespace {
+wxString EntryPath(std::string_view section, std::string_view key) {
+  return "/" + ToWx(std::string(section)) + "/" + ToWx(std::string(key));
+}
+}  // namespace
+
+std::optional<std::string> WxSettingsStore::ReadString(std::string_view section, std::string_view key) const {
+  wxString value;
+  if (!Config().Read(EntryPath(section, key), &value)) return std::nullopt;
+  return FromWx(value);
+}
+
+void WxSettingsStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  Config().Write(EntryPath(section, key), ToWx(std::string(value)));
+  Config().Flush();
+}
+
+void WxSettingsStore::DeleteValue(std::string_view section, std::string_view key) {
+  Config().DeleteEntry(EntryPath(section, key), false);
+  Config().Flush();
+}
