@@ -31,6 +31,20 @@ std::string EncodeLatin1(std::string_view text) {
   return out;
 }
 
+std::string EncodeUtf8(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::u16string units = Utf8ToUtf16(text);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      units[i] = u'\uFFFD';
+    }
+  }
+  return Utf16ToUtf8(units);
+}
+
 }  // namespace
 
 TextEncoding GetExportEncoding() { return g_exportEncoding.load(); }
@@ -46,7 +60,7 @@ std::string EncodeText(std::string_view text, TextEncoding encoding) {
     case TextEncoding::Utf8:
       break;
   }
-  return std::string(text);
+  return EncodeUtf8(text);
 }
 
 TextWriter::TextWriter(OutputFile& file, TextEncoding nameEncoding)
@@ -85,7 +99,7 @@ TextWriter& TextWriter::Text(std::string_view text) {
 }
 
 TextWriter& TextWriter::Name(std::string_view text) {
-  if (nameEncoding_ == TextEncoding::Utf8) return Text(text);
+  if (nameEncoding_ == TextEncoding::Utf8 && IsValidUtf8(text)) return Text(text);
   return Text(EncodeText(text, nameEncoding_));
 }
 

@@ -14,7 +14,7 @@ namespace framework {
 class OutputFile;
 
 enum class TextEncoding {
-  Utf8,
+  Utf8,         // unpaired surrogates become U+FFFD, so the output is valid UTF-8
   Latin1,       // U+0000..U+00FF as one byte of the same value, anything else "?"
   CodePage932,  // Shift_JIS as Windows has it, "?" for what it cannot hold
 };

@@ -33,19 +33,20 @@ TEST(TextEncoding, NamesAreWrittenInTheChosenEightBitEncoding) {
     std::string text;
     std::string latin1;
     std::string cp932;
+    std::string utf8;
   };
   const Case cases[] = {
-      {"Mat\u00E9", "Mat\xE9", "Mat?"},
-      {"\u30C6\u30B9\u30C8", "???", "\x83\x65\x83\x58\x83\x67"},
-      {"\u00FF\u0100", "\xFF?", "??"},
-      {"\U0001F600", "?", "?"},
-      {"a\xED\xA0\x80" "b", "a?b", "a?b"},  // an unpaired surrogate (WTF-8)
-      {"\uFF5E", "?", "\x81\x60"},
+      {"Mat\u00E9", "Mat\xE9", "Mat?", "Mat\u00E9"},
+      {"\u30C6\u30B9\u30C8", "???", "\x83\x65\x83\x58\x83\x67", "\u30C6\u30B9\u30C8"},
+      {"\u00FF\u0100", "\xFF?", "??", "\u00FF\u0100"},
+      {"\U0001F600", "?", "?", "\U0001F600"},
+      {"a\xED\xA0\x80" "b", "a?b", "a?b", "a\uFFFDb"},  // an unpaired surrogate (WTF-8)
+      {"\uFF5E", "?", "\x81\x60", "\uFF5E"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeText(c.text, TextEncoding::Latin1), c.latin1) << c.text;
     EXPECT_EQ(EncodeText(c.text, TextEncoding::CodePage932), c.cp932) << c.text;
-    EXPECT_EQ(EncodeText(c.text, TextEncoding::Utf8), c.text);
+    EXPECT_EQ(EncodeText(c.text, TextEncoding::Utf8), c.utf8);
   }
 }
 
