@@ -299,3 +299,21 @@ TEST(DocumentArchive, SavingAndOpeningThroughFilesReportsFailuresAsTheFrameworkD
                              folder.File("no/such/folder.orvane") + " に正しくないパスが含まれています。",
                          }));
 }
+
+TEST(DocumentArchive, EveryFlippedByteEitherReadsOrFailsAsAnArchiveError) {
+  ByteBuilder b = DocumentHead(0.51f);
+  b.F32(30.0f).I32(1);
+  b.Material("First", 0.0f, "tex.png").Material("Second", 10.0f, "");
+  const Bytes whole = b.bytes;
+  for (size_t at = 0; at < whole.size(); ++at) {
+    for (unsigned char value : {0x00, 0x7F, 0x80, 0xFE, 0xFF}) {
+      Bytes bytes = whole;
+      bytes[at] = value;
+      SceneFixture fixture;
+      try {
+        Read(bytes);
+      } catch (const framework::ArchiveException&) {
+      }
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include "platform/framework/text_writer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -90,10 +91,16 @@ void TextWriter::Drain() {
 void TextWriter::Flush() { Drain(); }
 
 TextWriter& TextWriter::Text(std::string_view text) {
-  for (const char c : text) {
+  size_t i = 0;
+  while (i < text.size()) {
     Ensure(2);
-    if (c == '\n') *next_++ = '\r';
-    *next_++ = c;
+    // As much as fits even when every byte is a line end.
+    const size_t n = std::min(static_cast<size_t>(end_ - next_) / 2, text.size() - i);
+    for (const char c : text.substr(i, n)) {
+      if (c == '\n') *next_++ = '\r';
+      *next_++ = c;
+    }
+    i += n;
   }
   return *this;
 }
@@ -104,9 +111,13 @@ TextWriter& TextWriter::Name(std::string_view text) {
 }
 
 TextWriter& TextWriter::Raw(std::string_view bytes) {
-  for (const char c : bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
     Ensure(1);
-    *next_++ = c;
+    const size_t n = std::min(static_cast<size_t>(end_ - next_), bytes.size() - i);
+    std::memcpy(next_, bytes.data() + i, n);
+    next_ += n;
+    i += n;
   }
   return *this;
 }
