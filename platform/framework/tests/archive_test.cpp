@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -173,7 +175,7 @@ TEST(Archive, CountsThatAreNegativeOrLargerThanTheRestOfTheArchiveAreRefused) {
 }
 
 TEST(Archive, AFileIsReadAndWrittenThroughItsBufferAcrossBufferBoundaries) {
-  const std::string path = testing::TempDir() + "archive_buffer_test.bin";
+  const std::string path = testing::TempDir() + "archive_buffer_test_" + std::to_string(getpid()) + ".bin";
   std::vector<std::string> texts;
   for (int i = 0; i < 400; ++i) texts.push_back(std::string(static_cast<size_t>(i * 7 % 301), static_cast<char>('a' + i % 26)));
   {

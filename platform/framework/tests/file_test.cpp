@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,12 +23,21 @@ using namespace framework;
 
 namespace {
 
-// A fresh folder of the test's own.
-std::string MakeFolder(const std::string& name) {
-  const std::string folder = testing::TempDir() + name + "_" + std::to_string(getpid());
-  mkdir(folder.c_str(), 0755);
-  return folder;
-}
+// A fresh folder of the test's own, removed with its files.
+class Folder {
+ public:
+  explicit Folder(const std::string& name)
+      : path_(testing::TempDir() + name + "_" + std::to_string(getpid())) {
+    std::filesystem::remove_all(path_);
+    mkdir(path_.c_str(), 0755);
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  operator const std::string&() const { return path_; }
+  std::string operator+(const char* name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
 
 void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -129,7 +139,7 @@ TEST(FileErrors, DocumentMessagesDependOnTheKindOfFailureAndTheDirection) {
 }
 
 TEST(InputFile, OpeningFailsWithTheCauseOfTheFailure) {
-  const std::string folder = MakeFolder("input_file");
+  const Folder folder("input_file");
   struct Case {
     std::string path;
     FileException::Cause cause;
@@ -153,7 +163,7 @@ TEST(InputFile, OpeningFailsWithTheCauseOfTheFailure) {
 }
 
 TEST(OutputFile, ReplacesTheTargetOnlyOnCommitAndLeavesNoTemporaryFile) {
-  const std::string folder = MakeFolder("output_commit");
+  const Folder folder("output_commit");
   const std::string path = folder + "/doc.orvane";
   WriteAll(path, "old");
   chmod(path.c_str(), 0640);
@@ -178,7 +188,7 @@ TEST(OutputFile, ReplacesTheTargetOnlyOnCommitAndLeavesNoTemporaryFile) {
 }
 
 TEST(OutputFile, WritesThroughASymbolicLinkToTheFileItNames) {
-  const std::string folder = MakeFolder("output_link");
+  const Folder folder("output_link");
   WriteAll(folder + "/real.orvane", "old");
   symlink("real.orvane", (folder + "/link.orvane").c_str());
   OutputFile file;
@@ -192,7 +202,7 @@ TEST(OutputFile, WritesThroughASymbolicLinkToTheFileItNames) {
 }
 
 TEST(OutputFile, RefusesFoldersAndMissingFolders) {
-  const std::string folder = MakeFolder("output_refuse");
+  const Folder folder("output_refuse");
   struct Case {
     std::string path;
     FileException::Cause cause;
@@ -214,7 +224,7 @@ TEST(OutputFile, RefusesFoldersAndMissingFolders) {
 }
 
 TEST(DocumentFile, AWriteThatFailsPartWayKeepsThePreviousDocumentAndReportsTheCause) {
-  const std::string folder = MakeFolder("document_disk_full");
+  const Folder folder("document_disk_full");
   const std::string path = folder + "/doc.orvane";
   WriteAll(path, "previous document");
   ByteDocument document;
@@ -236,7 +246,7 @@ TEST(DocumentFile, AWriteThatFailsPartWayKeepsThePreviousDocumentAndReportsTheCa
 }
 
 TEST(DocumentFile, ReadingReportsMalformedMissingAndEmptyFilesAsTheFrameworkDoes) {
-  const std::string folder = MakeFolder("document_read");
+  const Folder folder("document_read");
   RecordingMessageBox box;
   ByteDocument document;
 
