@@ -15,11 +15,12 @@
 bool WriteExportFile(const std::string& path, framework::TextEncoding nameEncoding,
                      const std::function<void(framework::TextWriter&)>& body);
 
-// Values of a model that the writers read by vertex number; a number outside
-// the lists (which the model builder never produces) gives zeros instead of
-// reading beyond them.
+// Values of a model that the writers read by vertex or corner number; a
+// number outside the list (which the model builder never produces) gives a
+// zero value instead of reading beyond it.
 template <typename T>
-T ValueAt(const std::vector<T>& values, int index) {
-  if (index < 0 || static_cast<size_t>(index) >= values.size()) return T{};
+const T& ValueAt(const std::vector<T>& values, int index) {
+  static const T zero{};
+  if (index < 0 || static_cast<size_t>(index) >= values.size()) return zero;
   return values[static_cast<size_t>(index)];
 }

@@ -31,8 +31,8 @@ void ForEachCorner(const std::vector<CFace>& faces, Visit visit) {
 
 // Position and corner normal of corner k, then the material slot.
 void WriteCornerHead(TextWriter& out, const CModel& model, const CFace& face, int k) {
-  const Float3 p = ValueAt(model.m_positions, face.m_indices[k]);
-  const Float3 n = ValueAt(face.m_cornerNormals, k).normal;
+  const Float3& p = ValueAt(model.m_positions, face.m_indices[k]);
+  const Float3& n = ValueAt(face.m_cornerNormals, k).normal;
   out.Fixed(p.x, 4).Text(", ").Fixed(p.y, 4).Text(", ").Fixed(p.z, 4).Text(", ");
   out.Fixed(n.x, 4).Text(", ").Fixed(n.y, 4).Text(", ").Fixed(n.z, 4).Text(", ");
   out.Int(face.m_material);
@@ -73,8 +73,8 @@ bool CModel::WriteScriptVertices(TextWriter& out) const {
 bool CModel::WriteScriptBoneVertices(TextWriter& out) const {
   ForEachCorner(m_faces, [&](const CFace& face, int k) {
     const int v = face.m_indices[k];
-    const Float4 bone = ValueAt(m_boneIndices, v);
-    const Float4 weight = ValueAt(m_boneWeights, v);
+    const Float4& bone = ValueAt(m_boneIndices, v);
+    const Float4& weight = ValueAt(m_boneWeights, v);
     out.Text("\tthis.setBVertex(");
     WriteCornerHead(out, *this, face, k);
     out.Text(", [").Int(framework::TruncateToInt(bone.x)).Text(", ").Int(framework::TruncateToInt(bone.y));
@@ -88,7 +88,7 @@ bool CModel::WriteScriptBoneVertices(TextWriter& out) const {
 bool CModel::WriteScriptUVs(TextWriter& out) const {
   ForEachCorner(m_faces, [&](const CFace& face, int k) {
     // A corner without texture coordinate is written as 0, 0.
-    const Float2 uv = ValueAt(face.m_uvs, k);
+    const Float2& uv = ValueAt(face.m_uvs, k);
     out.Text("\tthis.setUV(").Fixed(uv.x, 4).Text(", ").Fixed(uv.y, 4).Text(");\n");
   });
   return true;

@@ -1,5 +1,6 @@
 #include "platform/framework/archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/framework/file.h"
