@@ -3,36 +3,13 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "document/exporters.h"
 #include "document/tests/test_scenes.h"
+#include "platform/framework/tests/file_size_limit.h"
 #include "platform/framework/text_writer.h"
 
 namespace {
-
-// Files of this process may grow to `bytes` at most while it lives: writes
-// beyond fail with EFBIG, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  sighandler_t previous_;
-};
 
 size_t EntryCount(const std::string& folder) {
   size_t count = 0;

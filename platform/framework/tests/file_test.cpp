@@ -2,13 +2,11 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "platform/framework/file_error.h"
 #include "platform/framework/message_box.h"
 #include "platform/framework/runtime_class.h"
+#include "platform/framework/tests/file_size_limit.h"
 
 using namespace framework;
 
@@ -62,26 +61,6 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-// Files of this process may grow to `bytes` at most while it lives: writes
-// beyond fail with EFBIG, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  sighandler_t previous_;
-};
 
 // A document of n bytes, each with the value i % 251.
 class ByteDocument : public Object {
