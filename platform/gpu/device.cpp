@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gpu/gl.h"
@@ -95,6 +96,12 @@ bool HadGlError() {
   return any;
 }
 
+#ifndef NDEBUG
+void GLAPIENTRY ReportGlError(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
+  if (type == GL_DEBUG_TYPE_ERROR) std::fprintf(stderr, "OpenGL error: %s\n", message);
+}
+#endif
+
 bool MakeTexture(int width, int height, Format format, unsigned& name) {
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -173,6 +180,14 @@ bool CreateDeviceAndSwapChain(Window* window, const SwapChainDesc& desc, Device*
   chain->backBuffer_->height_ = desc.height;
   chain->backBuffer_->format_ = desc.format;
   glCreateFramebuffers(1, &chain->readFramebuffer_);
+
+#ifndef NDEBUG
+  // Debug builds report every OpenGL error as it happens.
+  glEnable(GL_DEBUG_OUTPUT);
+  glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+  glDebugMessageCallback(ReportGlError, nullptr);
+  glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+#endif
 
   auto* made = new Device;
   made->window_ = window;

@@ -93,7 +93,7 @@ class Device : public Resource {
                          InputLayout** layout);
   // A texture view from an image file (BMP, JPEG, PNG, TGA, GIF, PSD, HDR,
   // PIC, PNM: what stb_image reads). A missing or undecodable file, or one
-  // larger than the device takes, gives false.
+  // wider or higher than 8192 texels, gives false.
   bool CreateTextureViewFromFile(const std::string& path, ShaderResourceView** view);
 
   // Write-discard mapping of a dynamic buffer: `*data` points at ByteWidth()

@@ -187,6 +187,13 @@ struct ShaderInput {
   int location = 0;
 };
 
+// A member of the constant buffer in slot b0 as the compiled code lays it out.
+struct ConstantMember {
+  std::string name;
+  unsigned offset = 0;
+  unsigned size = 0;
+};
+
 // Compiled shader code (what Direct3D keeps in a blob): OpenGL shading
 // language text made from one HLSL entry point, with its vertex inputs.
 class ShaderCode : public Resource {
@@ -196,6 +203,10 @@ class ShaderCode : public Resource {
   const std::string& EntryPoint() const { return entryPoint_; }
   const std::string& Glsl() const { return glsl_; }
   const std::vector<ShaderInput>& Inputs() const { return inputs_; }
+  // The constant buffer in slot b0: its members in order and its size in
+  // bytes (0 when the code declares none).
+  const std::vector<ConstantMember>& Constants() const { return constants_; }
+  unsigned ConstantsSize() const { return constantsSize_; }
 
  private:
   friend bool CompileShaderFromFile(const std::string&, const char*, const char*, ShaderCode**, std::string*);
@@ -203,6 +214,8 @@ class ShaderCode : public Resource {
   std::string entryPoint_;
   std::string glsl_;
   std::vector<ShaderInput> inputs_;
+  std::vector<ConstantMember> constants_;
+  unsigned constantsSize_ = 0;
 };
 
 class PixelShader;

@@ -100,10 +100,15 @@ bool CompileShaderFromFile(const std::string& path, const char* entryPoint, cons
   auto* made = new ShaderCode;
   made->stage_ = stage;
   made->entryPoint_ = entryPoint;
-  if (!detail::SpirvToGlsl(std::move(spirv), stage, made->glsl_, made->inputs_, log)) {
+  detail::CrossCompiled cross;
+  if (!detail::SpirvToGlsl(std::move(spirv), stage, cross, log)) {
     made->Release();
     return fail(std::string(entryPoint) + ": " + log);
   }
+  made->glsl_ = std::move(cross.glsl);
+  made->inputs_ = std::move(cross.inputs);
+  made->constants_ = std::move(cross.constants);
+  made->constantsSize_ = cross.constantsSize;
   *code = made;
   return true;
 }

@@ -15,8 +15,14 @@ bool HlslToSpirv(const std::string& source, const std::string& fileName, const s
                  ShaderStage stage, std::vector<std::uint32_t>& spirv, std::string& log);
 
 // SPIR-V to OpenGL shading language 4.50, with the vertex inputs' HLSL
-// semantics and locations; false with the reason in `log`.
-bool SpirvToGlsl(std::vector<std::uint32_t> spirv, ShaderStage stage, std::string& glsl,
-                 std::vector<ShaderInput>& inputs, std::string& log);
+// semantics and locations and the layout of the constant buffer in slot b0;
+// false with the reason in `log`.
+struct CrossCompiled {
+  std::string glsl;
+  std::vector<ShaderInput> inputs;
+  std::vector<ConstantMember> constants;
+  unsigned constantsSize = 0;
+};
+bool SpirvToGlsl(std::vector<std::uint32_t> spirv, ShaderStage stage, CrossCompiled& out, std::string& log);
 
 }  // namespace gpu::detail

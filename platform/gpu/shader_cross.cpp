@@ -29,8 +29,7 @@ ShaderInput SplitSemantic(const std::string& semantic, int location) {
 
 }  // namespace
 
-bool SpirvToGlsl(std::vector<std::uint32_t> spirv, ShaderStage stage, std::string& glsl,
-                 std::vector<ShaderInput>& inputs, std::string& log) {
+bool SpirvToGlsl(std::vector<std::uint32_t> spirv, ShaderStage stage, CrossCompiled& out, std::string& log) {
   try {
     spirv_cross::CompilerGLSL compiler(std::move(spirv));
     spirv_cross::CompilerGLSL::Options options = compiler.get_common_options();
@@ -38,17 +37,27 @@ bool SpirvToGlsl(std::vector<std::uint32_t> spirv, ShaderStage stage, std::strin
     options.es = false;
     compiler.set_common_options(options);
 
-    inputs.clear();
+    const spirv_cross::ShaderResources resources = compiler.get_shader_resources();
     if (stage == ShaderStage::Vertex) {
-      const spirv_cross::ShaderResources resources = compiler.get_shader_resources();
       for (const spirv_cross::Resource& input : resources.stage_inputs) {
         const std::string& semantic = compiler.get_decoration_string(input.id, spv::DecorationHlslSemanticGOOGLE);
         if (semantic.empty()) {
           log = "vertex input " + input.name + " has no semantic";
           return false;
         }
-        inputs.push_back(
+        out.inputs.push_back(
             SplitSemantic(semantic, static_cast<int>(compiler.get_decoration(input.id, spv::DecorationLocation))));
+      }
+    }
+
+    for (const spirv_cross::Resource& block : resources.uniform_buffers) {
+      if (compiler.get_decoration(block.id, spv::DecorationBinding) != 0) continue;
+      const spirv_cross::SPIRType& type = compiler.get_type(block.base_type_id);
+      out.constantsSize = static_cast<unsigned>(compiler.get_declared_struct_size(type));
+      for (uint32_t i = 0; i < type.member_types.size(); ++i) {
+        out.constants.push_back({compiler.get_member_name(block.base_type_id, i),
+                                 compiler.type_struct_member_offset(type, i),
+                                 static_cast<unsigned>(compiler.get_declared_struct_member_size(type, i))});
       }
     }
 
@@ -59,7 +68,7 @@ bool SpirvToGlsl(std::vector<std::uint32_t> spirv, ShaderStage stage, std::strin
       compiler.set_decoration(combined.combined_id, spv::DecorationBinding,
                               compiler.get_decoration(combined.image_id, spv::DecorationBinding));
     }
-    glsl = compiler.compile();
+    out.glsl = compiler.compile();
     return true;
   } catch (const std::exception& error) {
     log = error.what();

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/gpu/device.h"
@@ -15,8 +16,11 @@ bool Device::CreateTextureViewFromFile(const std::string& path, ShaderResourceVi
 
   // The size is checked before decoding, so a header announcing a huge image
   // costs no memory.
+  // Direct3D 10's largest texture, 8192 texels a side, bounds what one
+  // image file may cost (256 MiB decoded).
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  maxSize = std::min(maxSize, 8192);
   int width = 0;
   int height = 0;
   int channels = 0;

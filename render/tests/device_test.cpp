@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "render/matrices.h"
 #include "render/tests/render_fixture.h"
+#include "scene/paths.h"
 
 namespace render_testing {
 namespace {
@@ -191,6 +194,52 @@ TEST(SceneDeviceRelease, ResetAndReleaseFreeEveryBufferAndTextureOnce) {
   scene.ReleaseDevice();
   EXPECT_EQ(gpu::Resource::LiveCount(), before);
   EXPECT_TRUE(messages.messages.empty());
+}
+
+}  // namespace
+}  // namespace render_testing
+
+namespace render_testing {
+namespace {
+
+TEST(ShaderInterface, TheShaderFilesConstantBufferHasTheLayoutOfSceneConstants) {
+  const std::string path = std::string(GetExeDirectory()) + "FBXShader.hlsl";
+  const struct {
+    const char* name;
+    unsigned offset, size;
+  } expected[] = {
+      {"world", offsetof(SceneConstants, world), 64},
+      {"worldViewProj", offsetof(SceneConstants, worldViewProj), 64},
+      {"nodeMatrix", offsetof(SceneConstants, nodeMatrix), 64},
+      {"bones", offsetof(SceneConstants, bones), sizeof(SceneConstants::bones)},
+      {"lightDir", offsetof(SceneConstants, lightDir), 16},
+      {"viewDir", offsetof(SceneConstants, viewDir), 16},
+      {"color", offsetof(SceneConstants, color), 16},
+      {"ambient", offsetof(SceneConstants, ambient), 16},
+      {"specular", offsetof(SceneConstants, specular), 16},
+      {"diffuse", offsetof(SceneConstants, diffuse), 16},
+      {"emissive", offsetof(SceneConstants, emissive), 16},
+      {"power", offsetof(SceneConstants, power), 16},
+  };
+  for (const auto& [entry, profile] : {std::pair{"VS", "vs_4_1"}, {"PS", "ps_4_1"}, {"PS_TEX", "ps_4_1"}}) {
+    gpu::ShaderCode* code = nullptr;
+    std::string errors;
+    ASSERT_TRUE(gpu::CompileShaderFromFile(path, entry, profile, &code, &errors)) << errors;
+    EXPECT_EQ(code->ConstantsSize(), sizeof(SceneConstants)) << entry;
+    ASSERT_EQ(code->Constants().size(), std::size(expected)) << entry;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(code->Constants()[i].name, expected[i].name) << entry;
+      EXPECT_EQ(code->Constants()[i].offset, expected[i].offset) << entry << " " << expected[i].name;
+      EXPECT_EQ(code->Constants()[i].size, expected[i].size) << entry << " " << expected[i].name;
+    }
+    if (std::string(entry) == "VS") {
+      std::vector<std::string> semantics;
+      for (const gpu::ShaderInput& input : code->Inputs()) semantics.push_back(input.semantic);
+      std::sort(semantics.begin(), semantics.end());
+      EXPECT_EQ(semantics, (std::vector<std::string>{"BONE", "NORMAL", "POSITION", "TEXCOORD", "WEIGHT"}));
+    }
+    code->Release();
+  }
 }
 
 }  // namespace
