@@ -162,10 +162,15 @@ class AsciiReader {
   bool ParseString(std::string& out) {
     ++pos_;  // opening quote
     size_t start = pos_;
-    while (!AtEnd() && Peek() != '"') ++pos_;
+    const void* quote = std::memchr(&bytes_[0] + pos_, '"', bytes_.size() - pos_);
+    pos_ = quote ? static_cast<size_t>(static_cast<const uint8_t*>(quote) - &bytes_[0]) : bytes_.size();
     if (AtEnd()) return Fail(ErrorKind::kTruncated, "unterminated string");
     std::string_view raw(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
     ++pos_;
+    if (raw.find('&') == std::string_view::npos) {
+      out.assign(raw);
+      return true;
+    }
     out.clear();
     out.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {

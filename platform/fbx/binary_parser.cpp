@@ -11,6 +11,17 @@
 namespace fbx {
 namespace {
 
+// Mesh arrays that the scene never reads.
+bool IsUnusedArray(std::string_view record) {
+  static constexpr std::string_view kUnused[] = {
+      "Normals",  "NormalsW",  "NormalsIndex", "Binormals",  "BinormalsW", "BinormalsIndex", "Tangents",
+      "TangentsW", "TangentsIndex", "Colors", "ColorIndex", "Smoothing", "Edges", "EdgeCrease", "VertexCrease",
+      "Visibility", "Holes"};
+  for (std::string_view name : kUnused)
+    if (record == name) return true;
+  return false;
+}
+
 class BinaryReader {
  public:
   BinaryReader(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc)
@@ -197,6 +208,7 @@ class BinaryReader {
     // Deflate cannot expand data by more than about 1032 times; a larger
     // claim is a lie that would make us allocate for nothing.
     if (encoding == 1 && size > stored * 1032 + 64) return Fail(ErrorKind::kCorrupt, "array size claim", p);
+    if (!options_.decode_unused_arrays && IsUnusedArray(node.name)) count = size = 0;
     total_array_bytes_ += size;
     void* target = nullptr;
     switch (array.type) {
@@ -206,8 +218,10 @@ class BinaryReader {
       case ArrayType::kFloat64: array.f64.resize(count); target = array.f64.data(); break;
       case ArrayType::kBool: array.b.resize(count); target = array.b.data(); break;
     }
-    if (encoding == 0) {
-      if (size) std::memcpy(target, &bytes_[p], size);
+    if (size == 0) {
+      // Nothing to decode (empty, or skipped above).
+    } else if (encoding == 0) {
+      std::memcpy(target, &bytes_[p], size);
     } else if (!Inflate(&bytes_[p], stored, target, size)) {
       return Fail(ErrorKind::kCorrupt, "compressed array", p);
     }
@@ -220,12 +234,17 @@ class BinaryReader {
     return true;
   }
 
-  // A zlib stream that must inflate to exactly `size` bytes.
+  // A zlib stream that must inflate to exactly `size` bytes. The header is
+  // checked here and the deflate data inflated raw: the exact size is the
+  // check that matters, and skipping the Adler-32 sum saves a pass.
   static bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
+    if (in_size < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || ((in[0] << 8) | in[1]) % 31 != 0 ||
+        (in[1] & 0x20))
+      return false;
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = static_cast<uInt>(in_size);
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(in + 2);
+    z.avail_in = static_cast<uInt>(in_size - 2);
     z.next_out = static_cast<Bytef*>(out);
     z.avail_out = static_cast<uInt>(size);
     int result = inflate(&z, Z_FINISH);

@@ -53,6 +53,12 @@ int64_t Array::GetInt(size_t i) const {
   return 0;
 }
 
+Record* Record::Find(std::string_view child_name) {
+  for (Record& c : children)
+    if (c.name == child_name) return &c;
+  return nullptr;
+}
+
 const Record* Record::Find(std::string_view child_name) const {
   for (const Record& c : children)
     if (c.name == child_name) return &c;
@@ -91,7 +97,7 @@ void Record::GetDoubles(std::vector<double>& out) const {
     if (v.type == ValueType::kArray) {
       const Array& a = arrays[v.index];
       if (a.type == ArrayType::kFloat64) {
-        out = a.f64;
+        out.assign(a.f64.begin(), a.f64.end());
       } else {
         out.resize(a.size());
         for (size_t i = 0; i < out.size(); ++i) out[i] = a.GetDouble(i);
@@ -123,13 +129,16 @@ void Record::GetInts(std::vector<int64_t>& out) const {
   }
 }
 
-void Record::GetInt32s(std::vector<int32_t>& out) const {
+namespace {
+
+template <class Out>
+void Int32sOf(const Record& r, Out& out) {
   out.clear();
-  for (const Value& v : values) {
+  for (const Value& v : r.values) {
     if (v.type == ValueType::kArray) {
-      const Array& a = arrays[v.index];
+      const Array& a = r.arrays[v.index];
       if (a.type == ArrayType::kInt32) {
-        out = a.i32;
+        out.assign(a.i32.begin(), a.i32.end());
       } else {
         out.resize(a.size());
         for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int32_t>(a.GetInt(i));
@@ -137,11 +146,39 @@ void Record::GetInt32s(std::vector<int32_t>& out) const {
       return;
     }
   }
-  out.reserve(values.size());
-  for (const Value& v : values) {
+  out.reserve(r.values.size());
+  for (const Value& v : r.values) {
     if (v.type == ValueType::kInteger || v.type == ValueType::kChar) out.push_back(static_cast<int32_t>(v.integer));
     else if (v.type == ValueType::kNumber) out.push_back(static_cast<int32_t>(ClampToInt(v.number)));
   }
+}
+
+}  // namespace
+
+void Record::GetInt32s(std::vector<int32_t>& out) const { Int32sOf(*this, out); }
+void Record::GetInt32s(Buffer<int32_t>& out) const { Int32sOf(*this, out); }
+
+void Record::TakeInt32s(Buffer<int32_t>& out) {
+  for (const Value& v : values) {
+    if (v.type == ValueType::kArray && arrays[v.index].type == ArrayType::kInt32) {
+      out = std::move(arrays[v.index].i32);
+      arrays[v.index].i32.clear();
+      return;
+    }
+  }
+  Int32sOf(*this, out);
+}
+
+const double* Record::DoubleData(size_t& count, std::vector<double>& scratch) const {
+  for (const Value& v : values) {
+    if (v.type == ValueType::kArray && arrays[v.index].type == ArrayType::kFloat64) {
+      count = arrays[v.index].f64.size();
+      return arrays[v.index].f64.data();
+    }
+  }
+  GetDoubles(scratch);
+  count = scratch.size();
+  return scratch.data();
 }
 
 namespace {

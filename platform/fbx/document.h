@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fbx {
@@ -37,7 +39,36 @@ struct LoadOptions {
   uint32_t max_depth = 64;                      // node nesting
   uint64_t max_array_bytes = uint64_t{1} << 31;  // one decoded array
   uint64_t max_total_array_bytes = uint64_t{1} << 33;  // all arrays together
+  // Binary arrays of mesh data that nothing above the parser reads
+  // (normals, tangents, binormals, colours, smoothing, edges) are checked
+  // against the file but not decoded: they read as empty arrays.
+  bool decode_unused_arrays = false;
 };
+
+// std::allocator that leaves elements of trivial types uninitialised on
+// resize: large arrays are written once, by inflate or a copy, not zeroed
+// first.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  DefaultInitAllocator() = default;
+  template <class U>
+  DefaultInitAllocator(const DefaultInitAllocator<U>&) {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(p)) U;
+    } else {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+
+template <class T>
+using Buffer = std::vector<T, DefaultInitAllocator<T>>;
 
 enum class ArrayType : uint8_t { kInt32, kInt64, kFloat32, kFloat64, kBool };
 
@@ -45,11 +76,11 @@ enum class ArrayType : uint8_t { kInt32, kInt64, kFloat32, kFloat64, kBool };
 // in ASCII ones), its elements kept in their own type.
 struct Array {
   ArrayType type = ArrayType::kFloat64;
-  std::vector<int32_t> i32;
-  std::vector<int64_t> i64;
-  std::vector<float> f32;
-  std::vector<double> f64;
-  std::vector<uint8_t> b;
+  Buffer<int32_t> i32;
+  Buffer<int64_t> i64;
+  Buffer<float> f32;
+  Buffer<double> f64;
+  Buffer<uint8_t> b;
   size_t size() const;
   double GetDouble(size_t i) const;
   int64_t GetInt(size_t i) const;
@@ -80,6 +111,7 @@ struct Record {
 
   // The first child of that name, or null.
   const Record* Find(std::string_view child_name) const;
+  Record* Find(std::string_view child_name);
   size_t ValueCount() const { return values.size(); }
   // Value i converted: integers and numbers to each other, strings parsed
   // never; a missing or unconvertible value gives `fallback`.
@@ -94,6 +126,13 @@ struct Record {
   void GetDoubles(std::vector<double>& out) const;
   void GetInts(std::vector<int64_t>& out) const;
   void GetInt32s(std::vector<int32_t>& out) const;
+  void GetInt32s(Buffer<int32_t>& out) const;
+  // The same, moving a 32-bit integer array out of the node instead of
+  // copying it (the node's array is left empty).
+  void TakeInt32s(Buffer<int32_t>& out);
+  // The doubles of the node's first array when it holds doubles, without a
+  // copy; otherwise the content converted into `scratch`.
+  const double* DoubleData(size_t& count, std::vector<double>& scratch) const;
 };
 
 enum class Format { kBinary, kAscii };

@@ -90,8 +90,13 @@ bool Importer::InitializeFromMemory(const void* data, size_t size, IOSettings* s
 
 bool Importer::Import(Scene* scene, bool) {
   if (!initialized_ || !scene) return false;
-  BuildScene(document_, *scene);
-  return !document_.error;
+  // The scene takes the document's large arrays; the rest is freed here.
+  Document document = std::move(document_);
+  document_ = Document();
+  document_.version = document.version;
+  initialized_ = false;
+  BuildScene(document, *scene);
+  return !document.error;
 }
 
 TakeInfo* Importer::GetTakeInfo(int index) {

@@ -57,7 +57,8 @@ class Importer : public Object {
 
   // Fills `scene` (which should be empty) with the file's content. False
   // when the file was damaged: the scene then holds what could be read.
-  // Always blocking; `non_blocking` is ignored.
+  // Once per Initialize (a second call returns false). Always blocking;
+  // `non_blocking` is ignored.
   bool Import(Scene* scene, bool non_blocking = false);
 
   // Takes in file order; take 0 is the one that node evaluation animates.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fbx/document.h"
 #include "platform/fbx/math.h"
 #include "platform/fbx/time.h"
 
@@ -219,7 +220,7 @@ class LayerElementArray {
   // An index outside the array reads as a zero value.
   T GetAt(int index) const { return index >= 0 && index < GetCount() ? data_[index] : T{}; }
   const T* data() const { return data_.data(); }
-  std::vector<T> data_;
+  Buffer<T> data_;
 };
 
 class LayerElement {
@@ -295,8 +296,8 @@ class Mesh : public NodeAttribute {
   Deformer* GetDeformer(int index, DeformerType type) const;
 
   std::vector<Vector4> control_points_;
-  std::vector<int> polygon_vertices_;  // control points, corners in order
-  std::vector<int> polygon_starts_;    // polygon count + 1 offsets
+  Buffer<int> polygon_vertices_;  // control points, corners in order
+  Buffer<int> polygon_starts_;    // polygon count + 1 offsets
   std::vector<std::unique_ptr<LayerElementUV>> uv_elements_;
   std::vector<std::unique_ptr<LayerElementMaterial>> material_elements_;
   std::vector<std::unique_ptr<Layer>> layers_;

@@ -147,48 +147,50 @@ void ReadLayerElementCommon(const Record& record, LayerElement& element) {
   element.reference_ = ParseReference(ChildString(record, "ReferenceInformationType"));
 }
 
-void ReadMeshData(const Record& record, Mesh& mesh) {
-  std::vector<double> doubles;
+void ReadMeshData(Record& record, Mesh& mesh) {
+  std::vector<double> scratch;
   if (const Record* v = record.Find("Vertices")) {
-    v->GetDoubles(doubles);
-    mesh.control_points_.resize(doubles.size() / 3);
+    size_t n = 0;
+    const double* d = v->DoubleData(n, scratch);
+    mesh.control_points_.resize(n / 3);
     for (size_t i = 0; i < mesh.control_points_.size(); ++i)
-      mesh.control_points_[i] = Vector4(doubles[3 * i], doubles[3 * i + 1], doubles[3 * i + 2], 0);
+      mesh.control_points_[i] = Vector4(d[3 * i], d[3 * i + 1], d[3 * i + 2], 0);
   }
-  std::vector<int32_t> ints;
-  if (const Record* pvi = record.Find("PolygonVertexIndex")) {
-    pvi->GetInt32s(ints);
-    mesh.polygon_vertices_.resize(ints.size());
+  if (Record* pvi = record.Find("PolygonVertexIndex")) {
+    Buffer<int>& corners = mesh.polygon_vertices_;
+    pvi->TakeInt32s(corners);
     mesh.polygon_starts_.clear();
     mesh.polygon_starts_.push_back(0);
-    for (size_t i = 0; i < ints.size(); ++i) {
-      int32_t v = ints[i];
+    for (size_t i = 0; i < corners.size(); ++i) {
       // The last corner of each polygon is stored as ~index.
-      mesh.polygon_vertices_[i] = v < 0 ? ~v : v;
-      if (v < 0) mesh.polygon_starts_.push_back(static_cast<int>(i + 1));
+      if (corners[i] < 0) {
+        corners[i] = ~corners[i];
+        mesh.polygon_starts_.push_back(static_cast<int>(i + 1));
+      }
     }
     // A list whose last polygon is not closed: close it.
-    if (mesh.polygon_starts_.back() != static_cast<int>(ints.size()))
-      mesh.polygon_starts_.push_back(static_cast<int>(ints.size()));
+    if (mesh.polygon_starts_.back() != static_cast<int>(corners.size()))
+      mesh.polygon_starts_.push_back(static_cast<int>(corners.size()));
     if (mesh.polygon_starts_.size() == 1) mesh.polygon_starts_.clear();
   }
-  for (const Record& c : record.children) {
+  for (Record& c : record.children) {
     if (c.name == "LayerElementUV") {
       auto uv = std::make_unique<LayerElementUV>();
       ReadLayerElementCommon(c, *uv);
       if (const Record* d = c.Find("UV")) {
-        d->GetDoubles(doubles);
-        uv->direct_.data_.resize(doubles.size() / 2);
+        size_t n = 0;
+        const double* values = d->DoubleData(n, scratch);
+        uv->direct_.data_.resize(n / 2);
         for (size_t i = 0; i < uv->direct_.data_.size(); ++i)
-          uv->direct_.data_[i] = Vector2(doubles[2 * i], doubles[2 * i + 1]);
+          uv->direct_.data_[i] = Vector2(values[2 * i], values[2 * i + 1]);
       }
-      if (const Record* ix = c.Find("UVIndex")) ix->GetInt32s(uv->index_.data_);
+      if (Record* ix = c.Find("UVIndex")) ix->TakeInt32s(uv->index_.data_);
       mesh.uv_elements_.push_back(std::move(uv));
     } else if (c.name == "LayerElementMaterial") {
       auto m = std::make_unique<LayerElementMaterial>();
       ReadLayerElementCommon(c, *m);
       m->reference_ = ReferenceMode::kIndexToDirect;
-      if (const Record* ix = c.Find("Materials")) ix->GetInt32s(m->index_.data_);
+      if (Record* ix = c.Find("Materials")) ix->TakeInt32s(m->index_.data_);
       mesh.material_elements_.push_back(std::move(m));
     }
   }
@@ -451,7 +453,7 @@ void ReadLegacyKeys(const Record& channel, AnimCurve& curve, const TimeScale& sc
 
 class Builder {
  public:
-  Builder(const Document& doc, Scene& scene)
+  Builder(Document& doc, Scene& scene)
       : doc_(doc), scene_(scene), legacy_(doc.version < 7000), scale_(ReadTimeScale(doc)) {}
 
   void Run() {
@@ -465,8 +467,8 @@ class Builder {
     by_id_[0] = root;
     by_name_["Model::Scene"] = root;
     ReadTemplates();
-    if (const Record* objects = doc_.root.Find("Objects"))
-      for (const Record& record : objects->children) ReadObject(record);
+    if (Record* objects = doc_.root.Find("Objects"))
+      for (Record& record : objects->children) ReadObject(record);
     ReadConnections();
     LinkNodes();
     if (legacy_) {
@@ -513,7 +515,7 @@ class Builder {
     return object;
   }
 
-  void ReadObject(const Record& record) {
+  void ReadObject(Record& record) {
     size_t at = 0;
     int64_t id = 0;
     if (!legacy_) {
@@ -842,7 +844,7 @@ class Builder {
     }
   }
 
-  const Document& doc_;
+  Document& doc_;
   Scene& scene_;
   bool legacy_;
   TimeScale scale_;
@@ -865,7 +867,7 @@ TimeSpan ReadSpan(const Record* record, const TimeScale& scale) {
 
 }  // namespace
 
-void BuildScene(const Document& doc, Scene& scene) { Builder(doc, scene).Run(); }
+void BuildScene(Document& doc, Scene& scene) { Builder(doc, scene).Run(); }
 
 std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
   std::vector<TakeInfo> takes;

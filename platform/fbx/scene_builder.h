@@ -10,8 +10,9 @@
 namespace fbx {
 
 // Fills the empty `scene` from `doc`. Records it does not understand are
-// skipped; broken references are dropped.
-void BuildScene(const Document& doc, Scene& scene);
+// skipped; broken references are dropped. Large index arrays are moved out
+// of `doc` rather than copied, so the document is spent afterwards.
+void BuildScene(Document& doc, Scene& scene);
 
 // The takes of the document in file order: FBX 7 animation stacks (spans
 // from their properties, else from the Take of the same name), else the

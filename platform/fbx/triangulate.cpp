@@ -112,7 +112,7 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
 
 template <class T>
 void Remap(LayerElementArray<T>& array, const std::vector<int>& map) {
-  std::vector<T> next(map.size());
+  Buffer<T> next(map.size());
   for (size_t i = 0; i < map.size(); ++i) next[i] = array.GetAt(map[i]);
   array.data_ = std::move(next);
 }
@@ -133,7 +133,8 @@ void RemapUV(LayerElementUV& e, const std::vector<int>& corner_map, const std::v
 bool GeometryConverter::Triangulate(Mesh* mesh) {
   if (!mesh) return false;
   int polygons = mesh->GetPolygonCount();
-  std::vector<int> vertices, starts, corner_map, polygon_map;
+  Buffer<int> vertices, starts;
+  std::vector<int> corner_map, polygon_map;
   vertices.reserve(mesh->polygon_vertices_.size());
   corner_map.reserve(mesh->polygon_vertices_.size());
   starts.push_back(0);
@@ -161,7 +162,8 @@ bool GeometryConverter::Triangulate(Mesh* mesh) {
   for (auto& e : mesh->material_elements_)
     if (e->mapping_ == MappingMode::kByPolygon) Remap(e->index_, polygon_map);
   mesh->polygon_vertices_ = std::move(vertices);
-  mesh->polygon_starts_ = starts.size() > 1 ? std::move(starts) : std::vector<int>();
+  if (starts.size() == 1) starts.clear();
+  mesh->polygon_starts_ = std::move(starts);
   return complete;
 }
 

@@ -18,7 +18,7 @@ class Writer {
     out_.push_back(0x1A);
     out_.push_back(0);
     Put(options_.version, 4);
-    for (const Record& r : root.children) WriteRecord(r);
+    for (const Record& r : root.children) WriteRecord(r, r.name == "Objects");
     WriteNull();
     // The footer: readers ignore it, but real files have one.
     out_.insert(out_.end(), 16, 0xAB);
@@ -42,16 +42,23 @@ class Writer {
   int Width() const { return wide_ ? 8 : 4; }
   void WriteNull() { out_.insert(out_.end(), wide_ ? 25 : 13, 0); }
 
-  void WriteRecord(const Record& r) {
+  // Object ids and connection ends are 64-bit in SDK files, whatever
+  // their value; other readers insist on it.
+  void WriteRecord(const Record& r, bool object_list = false) {
+    bool ids = r.name == "C" || r.name == "Connect";
     size_t header = out_.size();
     out_.insert(out_.end(), 3 * Width(), 0);
     out_.push_back(static_cast<uint8_t>(r.name.size()));
     out_.insert(out_.end(), r.name.begin(), r.name.end());
     size_t values_start = out_.size();
-    for (const Value& v : r.values) WriteValue(r, v);
+    for (size_t i = 0; i < r.values.size(); ++i) WriteValue(r, r.values[i], ids || (object_list_child_ && i == 0));
     size_t values_length = out_.size() - values_start;
     if (!r.children.empty()) {
-      for (const Record& c : r.children) WriteRecord(c);
+      for (const Record& c : r.children) {
+        object_list_child_ = object_list;
+        WriteRecord(c, c.name == "Objects");
+        object_list_child_ = false;
+      }
       WriteNull();
     }
     PutAt(header, out_.size(), Width());
@@ -59,10 +66,10 @@ class Writer {
     PutAt(header + 2 * Width(), values_length, Width());
   }
 
-  void WriteValue(const Record& r, const Value& v) {
+  void WriteValue(const Record& r, const Value& v, bool wide_integer) {
     switch (v.type) {
       case ValueType::kInteger:
-        if (v.integer >= INT32_MIN && v.integer <= INT32_MAX) {
+        if (!wide_integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX) {
           out_.push_back('I');
           Put(static_cast<uint64_t>(v.integer), 4);
         } else {
@@ -126,6 +133,7 @@ class Writer {
 
   WriteOptions options_;
   bool wide_;
+  bool object_list_child_ = false;
   std::vector<uint8_t> out_;
 };
 

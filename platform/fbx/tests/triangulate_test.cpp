@@ -87,12 +87,12 @@ TEST(Triangulate, layer_elements_follow_corners_and_polygons) {
   EXPECT_EQ(corners, (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
   // By polygon vertex: the index array follows the corners.
   LayerElementUV* uv = mesh->GetElementUV(0);
-  EXPECT_EQ(uv->GetIndexArray().data_, (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
+  EXPECT_EQ(uv->GetIndexArray().data_, (Buffer<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
   EXPECT_EQ(uv->GetDirectArray().GetCount(), 5);
   // By control point: unchanged.
   EXPECT_EQ(mesh->GetElementUV(1)->GetDirectArray().GetCount(), 5);
   // Material per polygon: repeated for each triangle.
-  EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetIndexArray().data_, (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetIndexArray().data_, (Buffer<int>{1, 1, 0}));
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+// Load speed and peak memory: our reader against Assimp's aiImportFile (no
+// post-processing) on the largest test file and on a generated binary FBX
+// of about one million triangles. Not a test; run by hand:
+//   fbx_bench [--benchmark_filter=...]
+
+#include <assimp/cimport.h>
+#include <assimp/scene.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/fbx/fbx.h"
+#include "platform/fbx/tests/binary_writer.h"
+
+namespace {
+
+const std::string kLargestTestFile = "/usr/share/assimp/models/FBX/embedded_ascii/box_embedded_texture_fragmented.fbx";
+
+constexpr char kSkeleton[] = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 7400
+}
+GlobalSettings:  {
+	Version: 1000
+	Properties70:  {
+		P: "UpAxis", "int", "Integer", "",1
+		P: "UnitScaleFactor", "double", "Number", "",1.0
+	}
+}
+Definitions:  {
+	Version: 100
+	Count: 3
+	ObjectType: "Model" {
+		Count: 1
+	}
+	ObjectType: "Geometry" {
+		Count: 1
+	}
+	ObjectType: "Material" {
+		Count: 1
+	}
+}
+Objects:  {
+	Geometry: 100, "Geometry::grid", "Mesh" {
+		GeometryVersion: 124
+		LayerElementNormal: 0 {
+			Version: 101
+			Name: ""
+			MappingInformationType: "ByPolygonVertex"
+			ReferenceInformationType: "Direct"
+		}
+		LayerElementUV: 0 {
+			Version: 101
+			Name: "map1"
+			MappingInformationType: "ByPolygonVertex"
+			ReferenceInformationType: "IndexToDirect"
+		}
+		LayerElementMaterial: 0 {
+			Version: 101
+			Name: ""
+			MappingInformationType: "AllSame"
+			ReferenceInformationType: "IndexToDirect"
+			Materials: *1 {
+				a: 0
+			}
+		}
+		Layer: 0 {
+			Version: 100
+			LayerElement:  {
+				Type: "LayerElementNormal"
+				TypedIndex: 0
+			}
+			LayerElement:  {
+				Type: "LayerElementMaterial"
+				TypedIndex: 0
+			}
+			LayerElement:  {
+				Type: "LayerElementUV"
+				TypedIndex: 0
+			}
+		}
+	}
+	Model: 1, "Model::grid", "Mesh" {
+		Version: 232
+		Properties70:  {
+			P: "Lcl Translation", "Lcl Translation", "", "A",0.0,0.0,0.0
+		}
+		Shading: T
+		Culling: "CullingOff"
+	}
+	Material: 10, "Material::grey", "" {
+		Version: 102
+		ShadingModel: "phong"
+		MultiLayer: 0
+		Properties70:  {
+			P: "DiffuseColor", "Color", "", "A",0.5,0.5,0.5
+		}
+	}
+}
+Connections:  {
+	C: "OO",1,0
+	C: "OO",100,1
+	C: "OO",10,1
+}
+)";
+
+fbx::Record* Child(fbx::Record& r, const char* name) {
+  for (fbx::Record& c : r.children)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+fbx::Record ArrayRecord(const char* name, fbx::Array array) {
+  fbx::Record r = fbx::testing::MakeRecord(name);
+  fbx::testing::AddArray(r, std::move(array));
+  return r;
+}
+
+// ASCII arrays parse as 64-bit; SDK files keep index arrays 32-bit.
+void NarrowArrays(fbx::Record& r) {
+  for (fbx::Array& a : r.arrays)
+    if (a.type == fbx::ArrayType::kInt64) {
+      a.type = fbx::ArrayType::kInt32;
+      a.i32.assign(a.i64.begin(), a.i64.end());
+      a.i64.clear();
+    }
+  for (fbx::Record& c : r.children) NarrowArrays(c);
+}
+
+// A wavy grid of n x n quads (two triangles each) with per-corner normals
+// and indexed UVs, as exporters write them, zlib-compressed.
+std::vector<uint8_t> MakeGrid(int n, bool compress) {
+  std::vector<uint8_t> text(kSkeleton, kSkeleton + sizeof(kSkeleton) - 1);
+  fbx::Document doc = fbx::ParseDocument(text);
+  NarrowArrays(doc.root);
+  fbx::Record* geometry = Child(*Child(doc.root, "Objects"), "Geometry");
+  int side = n + 1;
+  fbx::Array vertices, uvs, normals;
+  fbx::Array polygons, uv_index;
+  vertices.type = uvs.type = normals.type = fbx::ArrayType::kFloat64;
+  polygons.type = uv_index.type = fbx::ArrayType::kInt32;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      vertices.f64.insert(vertices.f64.end(), {x * 1.0, 0.01 * ((x * 7 + y * 3) % 11), y * 1.0});
+      uvs.f64.insert(uvs.f64.end(), {x / double(n), y / double(n)});
+    }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      int a = y * side + x, b = a + 1, c = a + side + 1, d = a + side;
+      polygons.i32.insert(polygons.i32.end(), {a, b, c, ~d});
+      uv_index.i32.insert(uv_index.i32.end(), {a, b, c, d});
+      for (int k = 0; k < 4; ++k) normals.f64.insert(normals.f64.end(), {0.0, 1.0, 0.0});
+    }
+  geometry->children.insert(geometry->children.begin(), ArrayRecord("PolygonVertexIndex", std::move(polygons)));
+  geometry->children.insert(geometry->children.begin(), ArrayRecord("Vertices", std::move(vertices)));
+  Child(*geometry, "LayerElementNormal")->children.push_back(ArrayRecord("Normals", std::move(normals)));
+  fbx::Record* uv = Child(*geometry, "LayerElementUV");
+  uv->children.push_back(ArrayRecord("UV", std::move(uvs)));
+  uv->children.push_back(ArrayRecord("UVIndex", std::move(uv_index)));
+  return fbx::testing::WriteBinary(doc.root, {7400, compress});
+}
+
+struct Files {
+  std::string grid;
+  size_t grid_decompressed = 0;
+  size_t largest_size = 0;
+  Files() {
+    grid = "/tmp/orvane_fbx_bench_grid_" + std::to_string(getpid()) + ".fbx";
+    // 708 x 708 quads: 1,002,528 triangles.
+    std::vector<uint8_t> bytes = MakeGrid(708, true);
+    grid_decompressed = MakeGrid(708, false).size();
+    std::FILE* f = std::fopen(grid.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::vector<uint8_t> largest;
+    fbx::ReadWholeFile(kLargestTestFile, largest);
+    largest_size = largest.size();
+  }
+  ~Files() { std::remove(grid.c_str()); }
+};
+
+Files& GetFiles() {
+  static Files files;
+  return files;
+}
+
+bool LoadOurs(const std::string& path) {
+  fbx::Manager* manager = fbx::Manager::Create();
+  fbx::Importer* importer = fbx::Importer::Create(manager, "");
+  bool ok = importer->Initialize(path.c_str());
+  if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));
+  manager->Destroy();
+  return ok;
+}
+
+bool LoadAssimp(const std::string& path) {
+  const aiScene* scene = aiImportFile(path.c_str(), 0);
+  bool ok = scene != nullptr;
+  aiReleaseImport(scene);
+  return ok;
+}
+
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Peak memory that one load adds, measured in a child process.
+double PeakMegabytes(bool (*load)(const std::string&), const std::string& path) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    long before = ResidentKb();
+    load(path);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    long delta = usage.ru_maxrss - before;
+    if (write(fds[1], &delta, sizeof(delta)) != sizeof(delta)) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  long delta = -1;
+  if (read(fds[0], &delta, sizeof(delta)) != sizeof(delta)) delta = -1;
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return delta / 1024.0;
+}
+
+void Run(benchmark::State& state, bool (*load)(const std::string&), const std::string& path, size_t content) {
+  for (auto _ : state)
+    if (!load(path)) state.SkipWithError("load failed");
+  state.counters["peak_MB"] = PeakMegabytes(load, path);
+  state.counters["content_MB"] = content / 1048576.0;
+}
+
+void BM_OursLargestTestFile(benchmark::State& s) { Run(s, LoadOurs, kLargestTestFile, GetFiles().largest_size); }
+void BM_AssimpLargestTestFile(benchmark::State& s) { Run(s, LoadAssimp, kLargestTestFile, GetFiles().largest_size); }
+void BM_OursMillionTriangles(benchmark::State& s) { Run(s, LoadOurs, GetFiles().grid, GetFiles().grid_decompressed); }
+void BM_AssimpMillionTriangles(benchmark::State& s) {
+  Run(s, LoadAssimp, GetFiles().grid, GetFiles().grid_decompressed);
+}
+
+BENCHMARK(BM_OursLargestTestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpLargestTestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursMillionTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AssimpMillionTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
