@@ -19,7 +19,7 @@ int WholeFrame(float frame) {
 
 }  // namespace
 
-void CVelmora3D::Render(NodeMatrixProvider& loader) {
+void CVelmora3D::Render(const NodeMatrixProvider& loader) {
   if (m_pDevice == nullptr || m_pSwapChain == nullptr || m_pConstantBuffer == nullptr) return;
 
   const float clearColor[4] = {30.0f / 255.0f, 65.0f / 255.0f, 90.0f / 255.0f, 1.0f};

@@ -92,7 +92,7 @@ class CVelmora3D : public framework::Object {
   void ReleaseDevice();
   // Draws and presents one frame; `loader` gives each model's node matrix.
   // Needs what InitDevice made.
-  void Render(NodeMatrixProvider& loader);
+  void Render(const NodeMatrixProvider& loader);
 
   std::vector<CModel> m_models;
   std::vector<CMaterial> m_materials;

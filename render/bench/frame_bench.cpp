@@ -26,7 +26,7 @@ constexpr int kBones = 20;
 
 class StillNode : public NodeMatrixProvider {
  public:
-  void GetNodeMatrix(int, Matrix4& matrix, float) override { matrix = Matrix4::Identity(); }
+  void GetNodeMatrix(int, Matrix4& matrix, float) const override { matrix = Matrix4::Identity(); }
 };
 
 struct Setup {

@@ -32,12 +32,12 @@ const Rgba kClear{30, 65, 90, 255};
 // Records the calls and answers with one matrix.
 class FixedNodeMatrices : public NodeMatrixProvider {
  public:
-  void GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) override {
+  void GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) const override {
     calls.emplace_back(meshIndex, frame);
     matrix = answer;
   }
   Matrix4 answer = Matrix4::Identity();
-  std::vector<std::pair<int, float>> calls;
+  mutable std::vector<std::pair<int, float>> calls;
 };
 
 // Where pixel (px, py) of a width x height view shows depth z of the world
