@@ -10,14 +10,6 @@
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) {
-    object->Release();
-    object = nullptr;
-  }
-}
-
 // The vertex as the shader file reads it: MeshVertex, 64 bytes, slot 0.
 const gpu::InputElement kVertexLayout[] = {
     {"POSITION", 0, gpu::Format::R32G32B32Float, 0, 0},
@@ -156,9 +148,9 @@ void CVelmora3D::Resize(int cx, int cy) {
   m_height = cy;
 
   m_pDevice->SetRenderTargets(nullptr, nullptr);
-  ReleaseAndClear(m_pBlendState);
-  ReleaseAndClear(m_pRenderTargetView);
-  ReleaseAndClear(m_pDepthStencilView);
+  gpu::ReleaseAndClear(m_pBlendState);
+  gpu::ReleaseAndClear(m_pRenderTargetView);
+  gpu::ReleaseAndClear(m_pDepthStencilView);
 
   m_pSwapChain->ResizeBuffers(2, cx, cy, gpu::Format::R8G8B8A8Unorm);
   CreateTargets();
@@ -166,16 +158,16 @@ void CVelmora3D::Resize(int cx, int cy) {
 
 void CVelmora3D::ReleaseDevice() {
   Reset();
-  ReleaseAndClear(m_pBlendState);
-  ReleaseAndClear(m_pRasterizerState);
-  ReleaseAndClear(m_pConstantBuffer);
-  ReleaseAndClear(m_pVertexShader);
-  ReleaseAndClear(m_pPixelShader);
-  ReleaseAndClear(m_pPixelShaderTex);
-  ReleaseAndClear(m_pInputLayout);
-  ReleaseAndClear(m_pSwapChain);
-  ReleaseAndClear(m_pRenderTargetView);
-  ReleaseAndClear(m_pDepthStencilView);
-  ReleaseAndClear(m_pDevice);
-  ReleaseAndClear(m_pSamplerState);
+  gpu::ReleaseAndClear(m_pBlendState);
+  gpu::ReleaseAndClear(m_pRasterizerState);
+  gpu::ReleaseAndClear(m_pConstantBuffer);
+  gpu::ReleaseAndClear(m_pVertexShader);
+  gpu::ReleaseAndClear(m_pPixelShader);
+  gpu::ReleaseAndClear(m_pPixelShaderTex);
+  gpu::ReleaseAndClear(m_pInputLayout);
+  gpu::ReleaseAndClear(m_pSwapChain);
+  gpu::ReleaseAndClear(m_pRenderTargetView);
+  gpu::ReleaseAndClear(m_pDepthStencilView);
+  gpu::ReleaseAndClear(m_pDevice);
+  gpu::ReleaseAndClear(m_pSamplerState);
 }

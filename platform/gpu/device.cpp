@@ -11,14 +11,6 @@ namespace gpu {
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) {
-    object->Release();
-    object = nullptr;
-  }
-}
-
 // Keeps one reference on the object bound now, as Direct3D's device does, so
 // that a bound object released by its owner lives until it is replaced.
 template <typename T>

@@ -44,6 +44,15 @@ class Resource {
   static inline int live_ = 0;
 };
 
+// Releases `object` if there is one and sets the pointer to null.
+template <typename T>
+void ReleaseAndClear(T*& object) {
+  if (object != nullptr) {
+    object->Release();
+    object = nullptr;
+  }
+}
+
 enum class Format { Unknown, R8G8B8A8Unorm, R32G32Float, R32G32B32Float, R32G32B32A32Float, D32Float };
 
 // A two-dimensional texture: a swap chain's back buffer, a depth buffer or

@@ -11,17 +11,15 @@ namespace {
 
 using SceneDevice = RenderTest;
 
+std::vector<const void*> GraphicsObjects(const CVelmora3D& s) {
+  return {s.m_pDevice,         s.m_pSwapChain,    s.m_pRenderTargetView, s.m_pDepthStencilView,
+          s.m_pRasterizerState, s.m_pInputLayout,  s.m_pVertexShader,     s.m_pPixelShader,
+          s.m_pPixelShaderTex,  s.m_pConstantBuffer, s.m_pSamplerState,   s.m_pBlendState};
+}
+
 TEST_F(SceneDevice, InitDeviceMakesEveryObjectAtTheStartingSize) {
   EXPECT_EQ(scene_.m_hWnd, &window_);
-  for (const void* object :
-       {static_cast<const void*>(scene_.m_pDevice), static_cast<const void*>(scene_.m_pSwapChain),
-        static_cast<const void*>(scene_.m_pRenderTargetView), static_cast<const void*>(scene_.m_pDepthStencilView),
-        static_cast<const void*>(scene_.m_pRasterizerState), static_cast<const void*>(scene_.m_pInputLayout),
-        static_cast<const void*>(scene_.m_pVertexShader), static_cast<const void*>(scene_.m_pPixelShader),
-        static_cast<const void*>(scene_.m_pPixelShaderTex), static_cast<const void*>(scene_.m_pConstantBuffer),
-        static_cast<const void*>(scene_.m_pSamplerState), static_cast<const void*>(scene_.m_pBlendState)}) {
-    EXPECT_NE(object, nullptr);
-  }
+  for (const void* object : GraphicsObjects(scene_)) EXPECT_NE(object, nullptr);
   EXPECT_EQ(scene_.m_pRenderTargetView->GetTexture()->Width(), 160);
   EXPECT_EQ(scene_.m_pDepthStencilView->GetTexture()->Height(), 120);
   EXPECT_EQ(scene_.m_pConstantBuffer->ByteWidth(), 8512u);
@@ -182,15 +180,7 @@ TEST(SceneDeviceRelease, ResetAndReleaseFreeEveryBufferAndTextureOnce) {
   EXPECT_TRUE(scene.m_models.empty());
   scene.ReleaseDevice();
   EXPECT_EQ(gpu::Resource::LiveCount(), before);
-  for (const void* object :
-       {static_cast<const void*>(scene.m_pDevice), static_cast<const void*>(scene.m_pSwapChain),
-        static_cast<const void*>(scene.m_pRenderTargetView), static_cast<const void*>(scene.m_pDepthStencilView),
-        static_cast<const void*>(scene.m_pRasterizerState), static_cast<const void*>(scene.m_pInputLayout),
-        static_cast<const void*>(scene.m_pVertexShader), static_cast<const void*>(scene.m_pPixelShader),
-        static_cast<const void*>(scene.m_pPixelShaderTex), static_cast<const void*>(scene.m_pConstantBuffer),
-        static_cast<const void*>(scene.m_pSamplerState), static_cast<const void*>(scene.m_pBlendState)}) {
-    EXPECT_EQ(object, nullptr);
-  }
+  for (const void* object : GraphicsObjects(scene)) EXPECT_EQ(object, nullptr);
   scene.ReleaseDevice();
   EXPECT_EQ(gpu::Resource::LiveCount(), before);
   EXPECT_TRUE(messages.messages.empty());
