@@ -1,5 +1,7 @@
 // Mesh extraction: one triangulated FBX mesh into an ImportedMesh.
 
+#include <algorithm>
+
 #include "fbximport/fbx_loader.h"
 #include "fbximport/matrix_convert.h"
 #include "fbximport/skin.h"
@@ -16,13 +18,20 @@ std::vector<int32_t> ReadTriangleCorners(const fbx::Mesh& mesh) {
   return corners;
 }
 
+namespace {
+
+// x, y, z of a control point rounded to floats; (0, 0, 0) outside the mesh.
+Float3 PositionOf(const fbx::Mesh& mesh, int32_t point) {
+  const fbx::Vector4 p = mesh.GetControlPointAt(point);
+  return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+}
+
+}  // namespace
+
 std::vector<Float3> ReadPositions(const fbx::Mesh& mesh, std::span<const int32_t> corners) {
   std::vector<Float3> positions;
   positions.reserve(corners.size());
-  for (int32_t corner : corners) {
-    const fbx::Vector4 point = mesh.GetControlPointAt(corner);
-    positions.push_back({static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2])});
-  }
+  for (int32_t corner : corners) positions.push_back(PositionOf(mesh, corner));
   return positions;
 }
 
@@ -74,10 +83,10 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   }
 
   const std::vector<int32_t> corners = ReadTriangleCorners(mesh);
-  const std::vector<Float3> positions = ReadPositions(mesh, corners);
   const std::vector<Float2> uvs = ReadUVs(mesh, corners);
-  std::vector<SkinVertex> skin;
-  ReadSkin(mesh, corners, skin, record.boneNames, record.inverseBindMatrices);
+  // Skin records per control point: the corners of one point share its
+  // record, so there is no need for a list per corner.
+  const std::vector<SkinVertex> skin = ReadControlPointSkin(mesh, record.boneNames, record.inverseBindMatrices);
 
   // Material per triangle, by name through the loader's map. The node's
   // materials are looked up once per material number. Whatever is missing
@@ -101,21 +110,24 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
     }
   }
 
-  std::vector<MeshVertex> assembled(corners.size());
+  // Each corner's vertex is assembled and looked up at once, rather than
+  // listed first: a large mesh would otherwise hold 64 bytes per corner.
+  // Distinct vertices usually number about as many as control points.
+  const size_t points = static_cast<size_t>(mesh.GetControlPointsCount());
+  record.vertices.reserve(std::min(points, corners.size()));
+  record.indices.reserve(corners.size());
+  VertexDeduplicator deduplicator(record.vertices, std::min(points, corners.size()));
+  const SkinVertex unskinned;
   for (size_t k = 0; k < corners.size(); ++k) {
-    MeshVertex& vertex = assembled[k];
-    vertex.position = positions[k];
+    const int32_t point = corners[k];
+    MeshVertex vertex;
+    vertex.position = PositionOf(mesh, point);
     vertex.normal = {0.0f, 0.0f, 0.0f};
     vertex.texcoord = uvs.empty() ? Float2{0.0f, 0.0f} : uvs[k];
-    if (skin.empty()) {
-      vertex.bone = {0.0f, 0.0f, 0.0f, 0.0f};
-      vertex.weight = {1.0f, 0.0f, 0.0f, 0.0f};
-    } else {
-      const SkinVertex& s = skin[k];
-      vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
-      vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
-    }
+    const SkinVertex& s = point >= 0 && static_cast<size_t>(point) < skin.size() ? skin[point] : unskinned;
+    vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
+    vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
+    record.indices.push_back(deduplicator.Add(vertex));
   }
-  RemoveDuplicateVertices(assembled, record.vertices, record.indices);
   return record;
 }

@@ -66,5 +66,10 @@ SkinVertex MakeSkinVertex(std::span<const BoneInfluence> influences);
 // nothing when the mesh has no skin. Control-point numbers of a cluster
 // outside the mesh are skipped; a corner of -1 (or outside the mesh) gets
 // the values of a mesh without skin.
+// The same records per control point rather than per corner (empty when
+// the mesh has no skin), with the bone names and matrices appended alike.
+std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, std::vector<std::string>& boneNames,
+                                             std::vector<Matrix4>& inverseBindMatrices);
+
 void ReadSkin(const fbx::Mesh& mesh, std::span<const int32_t> corners, std::vector<SkinVertex>& skin,
               std::vector<std::string>& boneNames, std::vector<Matrix4>& inverseBindMatrices);

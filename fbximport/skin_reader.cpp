@@ -4,11 +4,12 @@
 #include "fbximport/skin.h"
 #include "platform/fbx/scene.h"
 
-void ReadSkin(const fbx::Mesh& mesh, std::span<const int32_t> corners, std::vector<SkinVertex>& skin,
-              std::vector<std::string>& boneNames, std::vector<Matrix4>& inverseBindMatrices) {
-  if (mesh.GetDeformerCount(fbx::DeformerType::kSkin) == 0) return;
+std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, std::vector<std::string>& boneNames,
+                                             std::vector<Matrix4>& inverseBindMatrices) {
+  std::vector<SkinVertex> perPoint;
+  if (mesh.GetDeformerCount(fbx::DeformerType::kSkin) == 0) return perPoint;
   const fbx::Skin* first = fbx::Cast<fbx::Skin>(mesh.GetDeformer(0, fbx::DeformerType::kSkin));
-  if (!first) return;
+  if (!first) return perPoint;
 
   const int pointCount = mesh.GetControlPointsCount();
   const int clusterCount = first->GetClusterCount();
@@ -44,9 +45,16 @@ void ReadSkin(const fbx::Mesh& mesh, std::span<const int32_t> corners, std::vect
     inverseBindMatrices.push_back(ToMatrix4(linkMatrix.Inverse()));
   }
 
-  std::vector<SkinVertex> perPoint(pointCount);
+  perPoint.resize(pointCount);
   for (int p = 0; p < pointCount; ++p) perPoint[p] = MakeSkinVertex(table.Of(p));
+  return perPoint;
+}
 
+void ReadSkin(const fbx::Mesh& mesh, std::span<const int32_t> corners, std::vector<SkinVertex>& skin,
+              std::vector<std::string>& boneNames, std::vector<Matrix4>& inverseBindMatrices) {
+  if (mesh.GetDeformerCount(fbx::DeformerType::kSkin) == 0) return;
+  const std::vector<SkinVertex> perPoint = ReadControlPointSkin(mesh, boneNames, inverseBindMatrices);
+  const int pointCount = static_cast<int>(perPoint.size());
   skin.reserve(skin.size() + corners.size());
   for (int32_t corner : corners) {
     skin.push_back(corner >= 0 && corner < pointCount ? perPoint[corner] : SkinVertex{});

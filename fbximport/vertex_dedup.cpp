@@ -33,42 +33,52 @@ bool SameBytes(const Words& a, const Words& b) {
   return true;
 }
 
+constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
+
 }  // namespace
+
+VertexDeduplicator::VertexDeduplicator(std::vector<MeshVertex>& vertices, size_t expectedVertices)
+    : vertices_(vertices) {
+  // Kept at most half full; grows as vertices come.
+  const size_t capacity = std::bit_ceil(expectedVertices * 2 + 16);
+  slots_.assign(capacity, kEmpty);
+  mask_ = capacity - 1;
+  hashes_.reserve(expectedVertices);
+}
+
+void VertexDeduplicator::Grow() {
+  const size_t capacity = slots_.size() * 2;
+  slots_.assign(capacity, kEmpty);
+  mask_ = capacity - 1;
+  for (uint32_t i = 0; i < hashes_.size(); ++i) {
+    size_t slot = hashes_[i] & mask_;
+    while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
+    slots_[slot] = i;
+  }
+}
+
+uint32_t VertexDeduplicator::Add(const MeshVertex& vertex) {
+  const Words words = WordsOf(vertex);
+  const uint64_t hash = Hash(words);
+  size_t slot = hash & mask_;
+  while (slots_[slot] != kEmpty) {
+    const uint32_t candidate = slots_[slot];
+    if (hashes_[candidate] == hash && SameBytes(WordsOf(vertices_[candidate]), words)) return candidate;
+    slot = (slot + 1) & mask_;
+  }
+  const uint32_t added = static_cast<uint32_t>(hashes_.size());
+  slots_[slot] = added;
+  hashes_.push_back(hash);
+  vertices_.push_back(vertex);
+  if (hashes_.size() * 2 > slots_.size()) Grow();
+  return added;
+}
 
 void RemoveDuplicateVertices(std::span<const MeshVertex> corners, std::vector<MeshVertex>& vertices,
                              std::vector<uint32_t>& indices) {
   vertices.clear();
   indices.clear();
-  vertices.reserve(corners.size());
   indices.reserve(corners.size());
-
-  // Open addressing over positions in `vertices`; at most half full.
-  constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
-  const size_t capacity = std::bit_ceil(corners.size() * 2 + 16);
-  const size_t mask = capacity - 1;
-  std::vector<uint32_t> slots(capacity, kEmpty);
-  std::vector<uint64_t> hashes;  // per vertex, to skip most byte comparisons
-  hashes.reserve(corners.size());
-
-  for (const MeshVertex& corner : corners) {
-    const Words words = WordsOf(corner);
-    const uint64_t hash = Hash(words);
-    size_t slot = hash & mask;
-    uint32_t found = kEmpty;
-    while (slots[slot] != kEmpty) {
-      const uint32_t candidate = slots[slot];
-      if (hashes[candidate] == hash && SameBytes(WordsOf(vertices[candidate]), words)) {
-        found = candidate;
-        break;
-      }
-      slot = (slot + 1) & mask;
-    }
-    if (found == kEmpty) {
-      found = static_cast<uint32_t>(hashes.size());
-      slots[slot] = found;
-      hashes.push_back(hash);
-      vertices.push_back(corner);
-    }
-    indices.push_back(found);
-  }
+  VertexDeduplicator deduplicator(vertices);
+  for (const MeshVertex& corner : corners) indices.push_back(deduplicator.Add(corner));
 }

@@ -7,11 +7,31 @@
 
 #include "scene/mesh_vertex.h"
 
-// Fills `vertices` with every distinct vertex of `corners` in the order of
-// the corner that first uses it, and `indices` with one entry per corner: the
-// position of its vertex in `vertices` (both lists are replaced). Two
+// Finds duplicates one vertex at a time: Add gives the position of the
+// vertex's first occurrence in `vertices`, appending it when it is new. Two
 // vertices are the same when all their 64 bytes are (0.0 and -0.0 differ;
 // equal NaN patterns match). The search runs through a hash of the bytes,
-// so its cost grows with the corner count alone.
+// so its cost grows with the number of vertices added alone.
+class VertexDeduplicator {
+ public:
+  // `vertices` (expected empty) receives the distinct vertices and must
+  // outlive the deduplicator.
+  explicit VertexDeduplicator(std::vector<MeshVertex>& vertices, size_t expectedVertices = 0);
+  uint32_t Add(const MeshVertex& vertex);
+
+ private:
+  void Grow();
+
+  std::vector<MeshVertex>& vertices_;
+  std::vector<uint32_t> slots_;  // positions in vertices_, open addressing
+  std::vector<uint64_t> hashes_;  // per vertex
+  size_t mask_ = 0;
+};
+
+// Fills `vertices` with every distinct vertex of `corners` in the order of
+// the corner that first uses it, and `indices` with one entry per corner: the
+// position of its vertex in `vertices` (both lists are replaced); the same
+// result as a scan of the distinct vertices from the start for every
+// corner.
 void RemoveDuplicateVertices(std::span<const MeshVertex> corners, std::vector<MeshVertex>& vertices,
                              std::vector<uint32_t>& indices);

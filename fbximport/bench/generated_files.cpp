@@ -1,0 +1,207 @@
+#include "fbximport/bench/generated_files.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "fbximport/tests/fbx_text.h"
+
+namespace fbxbench {
+namespace {
+
+// A binary FBX 7.4 record: 32-bit end offset, property count, property
+// bytes, name; properties; children and a 13-byte null record.
+struct Record {
+  std::string name;
+  std::string properties;  // encoded
+  int propertyCount = 0;
+  std::vector<Record> children;
+
+  template <class T>
+  void Put(char type, T value) {
+    properties += type;
+    properties.append(reinterpret_cast<const char*>(&value), sizeof value);
+    ++propertyCount;
+  }
+  Record& Long(int64_t v) { Put('L', v); return *this; }
+  Record& Int(int32_t v) { Put('I', v); return *this; }
+  Record& Double(double v) { Put('D', v); return *this; }
+  Record& String(const std::string& s) {
+    properties += 'S';
+    const uint32_t n = static_cast<uint32_t>(s.size());
+    properties.append(reinterpret_cast<const char*>(&n), 4);
+    properties += s;
+    ++propertyCount;
+    return *this;
+  }
+  template <class T>
+  Record& Array(char type, const std::vector<T>& values) {
+    properties += type;
+    const uint32_t header[3] = {static_cast<uint32_t>(values.size()), 0, static_cast<uint32_t>(values.size() * sizeof(T))};
+    properties.append(reinterpret_cast<const char*>(header), sizeof header);
+    properties.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    ++propertyCount;
+    return *this;
+  }
+  Record& Child(Record child) {
+    children.push_back(std::move(child));
+    return children.back();
+  }
+};
+
+Record Named(const std::string& name) {
+  Record r;
+  r.name = name;
+  return r;
+}
+
+void Write(std::string& out, const Record& record) {
+  const size_t start = out.size();
+  out.append(13, '\0');
+  out += record.name;
+  out += record.properties;
+  if (!record.children.empty()) {
+    for (const Record& child : record.children) Write(out, child);
+    out.append(13, '\0');
+  }
+  const uint32_t header[3] = {static_cast<uint32_t>(out.size()), static_cast<uint32_t>(record.propertyCount),
+                              static_cast<uint32_t>(record.properties.size())};
+  std::memcpy(&out[start], header, 12);
+  out[start + 12] = static_cast<char>(record.name.size());
+}
+
+Record Connection(int64_t child, int64_t parent) { return Named("C").String("OO").Long(child).Long(parent); }
+
+}  // namespace
+
+std::string WriteGridModel(const std::string& path, int columns, int rows) {
+  const int pointColumns = columns + 1;
+  const int points = pointColumns * (rows + 1);
+  std::vector<double> vertices;
+  std::vector<double> uv;
+  vertices.reserve(size_t(points) * 3);
+  for (int y = 0; y <= rows; ++y) {
+    for (int x = 0; x <= columns; ++x) {
+      vertices.insert(vertices.end(), {double(x), double(y), std::sin(x * 0.1) * std::cos(y * 0.1)});
+      uv.insert(uv.end(), {double(x) / columns, double(y) / rows});
+    }
+  }
+  std::vector<int32_t> polygons, uvIndex;
+  polygons.reserve(size_t(columns) * rows * 4);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      const int p = y * pointColumns + x;
+      const int corners[4] = {p, p + 1, p + pointColumns + 1, p + pointColumns};
+      for (int c = 0; c < 4; ++c) {
+        polygons.push_back(c == 3 ? ~corners[c] : corners[c]);
+        uvIndex.push_back(corners[c]);
+      }
+    }
+  }
+
+  Record objects = Named("Objects");
+  Record& geometry = objects.Child(Named("Geometry").Long(100).String(std::string("grid\0\1Geometry", 14)).String("Mesh"));
+  geometry.Child(Named("Vertices").Array('d', vertices));
+  geometry.Child(Named("PolygonVertexIndex").Array('i', polygons));
+  Record& uvElement = geometry.Child(Named("LayerElementUV").Int(0));
+  uvElement.Child(Named("MappingInformationType").String("ByPolygonVertex"));
+  uvElement.Child(Named("ReferenceInformationType").String("IndexToDirect"));
+  uvElement.Child(Named("UV").Array('d', uv));
+  uvElement.Child(Named("UVIndex").Array('i', uvIndex));
+  Record& materialElement = geometry.Child(Named("LayerElementMaterial").Int(0));
+  materialElement.Child(Named("MappingInformationType").String("AllSame"));
+  materialElement.Child(Named("ReferenceInformationType").String("IndexToDirect"));
+  materialElement.Child(Named("Materials").Array('i', std::vector<int32_t>{0}));
+  Record& layer = geometry.Child(Named("Layer").Int(0));
+  layer.Child(Named("LayerElement")).Child(Named("Type").String("LayerElementUV"));
+  layer.children.back().Child(Named("TypedIndex").Int(0));
+  layer.Child(Named("LayerElement")).Child(Named("Type").String("LayerElementMaterial"));
+  layer.children.back().Child(Named("TypedIndex").Int(0));
+
+  objects.Child(Named("Model").Long(1).String(std::string("grid\0\1Model", 11)).String("Mesh"));
+  objects.Child(Named("Material").Long(10).String(std::string("surface\0\1Material", 17)).String(""))
+      .Child(Named("ShadingModel").String("lambert"));
+  objects.Child(Named("Deformer").Long(200).String(std::string("skin\0\1Deformer", 14)).String("Skin"));
+  Record connections = Named("Connections");
+  for (Record c : {Connection(1, 0), Connection(100, 1), Connection(10, 1), Connection(200, 100)}) connections.Child(c);
+
+  const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (int b = 0; b < 4; ++b) {
+    std::vector<int32_t> indexes(points);
+    std::vector<double> weights(points);
+    for (int p = 0; p < points; ++p) {
+      indexes[p] = p;
+      weights[p] = 0.1 + 0.2 * ((p + b) % 4);
+    }
+    Record& cluster = objects.Child(
+        Named("Deformer").Long(300 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
+    cluster.Child(Named("Indexes").Array('i', indexes));
+    cluster.Child(Named("Weights").Array('d', weights));
+    cluster.Child(Named("Transform").Array('d', identity));
+    cluster.Child(Named("TransformLink").Array('d', identity));
+    objects.Child(Named("Model").Long(400 + b).String("bone" + std::to_string(b) + std::string("\0\1Model", 7)).String("LimbNode"));
+    for (Record c : {Connection(300 + b, 200), Connection(400 + b, 0), Connection(400 + b, 300 + b)}) connections.Child(c);
+  }
+
+  std::string out("Kaydara FBX Binary  \0\x1a\0", 23);
+  const uint32_t version = 7400;
+  out.append(reinterpret_cast<const char*>(&version), 4);
+  Record header = Named("FBXHeaderExtension");
+  header.Child(Named("FBXVersion").Int(7400));
+  Write(out, header);
+  Write(out, objects);
+  Write(out, connections);
+  out.append(13, '\0');
+  std::ofstream(path, std::ios::binary) << out;
+  return path;
+}
+
+void WriteMotionPair(const std::string& modelPath, const std::string& motionPath, int bones, int frames) {
+  constexpr int64_t kFrame = 769769300;
+  using fbxtest::FbxText;
+  // Bone b hangs under bone b - 1 within its chain of ten, chains under the
+  // root node 5000.
+  auto parentOf = [](int b) -> int64_t { return b % 10 == 0 ? 5000 : 1000 + b - 1; };
+  auto bone = [](int b) { return "bone" + std::to_string(b); };
+  // Inherit type 1 (RSrs), as Blender and Maya write it.
+  auto place = [](int b) {
+    return "\"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," + fbxtest::List({0, b % 10 == 0 ? 0.0 : 10.0, 0}) +
+           "\n\t\t\tP: \"InheritType\", \"enum\", \"\", \"\",1";
+  };
+
+  FbxText model;
+  model.Object(fbxtest::Model(1, "body", "Mesh"));
+  model.Object(fbxtest::Geometry(100, "g", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}));
+  model.Object(fbxtest::Material(10, "m", "lambert", {})).Object(fbxtest::Skin(200, "skin"));
+  model.Object(fbxtest::Model(5000, "root", "Null"));
+  model.Connect(1, 0).Connect(100, 1).Connect(10, 1).Connect(200, 100).Connect(5000, 0);
+  for (int b = 0; b < bones; ++b) {
+    model.Object(fbxtest::Model(1000 + b, bone(b), "LimbNode", {place(b)}));
+    model.Object(fbxtest::Cluster(2000 + b, "c", {double(b % 3)}, {1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1}));
+    model.Connect(1000 + b, parentOf(b)).Connect(2000 + b, 200).Connect(1000 + b, 2000 + b);
+  }
+  std::ofstream(modelPath, std::ios::binary) << model.Text();
+
+  FbxText motion;
+  motion.Object(fbxtest::Model(5000, "root", "Null")).Connect(5000, 0);
+  motion.Take(60, "take", 0, frames * kFrame).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+  std::vector<int64_t> times(frames + 1);
+  for (int f = 0; f <= frames; ++f) times[f] = f * kFrame;
+  for (int b = 0; b < bones; ++b) {
+    motion.Object(fbxtest::Model(1000 + b, bone(b), "LimbNode", {place(b)})).Connect(1000 + b, parentOf(b));
+    const int64_t node = 3000 + 10 * b;
+    motion.Object("\tAnimationCurveNode: " + std::to_string(node) + ", \"AnimCurveNode::R\", \"\" {\n\t}\n");
+    motion.Connect(node, 61).Connect(node, 1000 + b, "Lcl Rotation");
+    for (int axis = 0; axis < 3; ++axis) {
+      std::vector<double> values(frames + 1);
+      for (int f = 0; f <= frames; ++f) values[f] = 30.0 * std::sin(0.05 * f + b + axis);
+      motion.Object(fbxtest::LinearCurve(node + 1 + axis, times, values));
+      motion.Connect(node + 1 + axis, node, axis == 0 ? "d|X" : axis == 1 ? "d|Y" : "d|Z");
+    }
+  }
+  std::ofstream(motionPath, std::ios::binary) << motion.Text();
+}
+
+}  // namespace fbxbench
