@@ -59,6 +59,40 @@ Property Object::FindProperty(std::string_view name) const {
   return Property();
 }
 
+int Object::Count(const std::vector<Link>& links, Filter filter, Cursor& cursor) {
+  if (cursor.count_filter == filter && cursor.count_links == links.size()) return cursor.count;
+  int n = 0;
+  for (const Link& l : links)
+    if (l.property.empty() && filter(l.object->kind_)) ++n;
+  cursor.count_filter = filter;
+  cursor.count_links = links.size();
+  cursor.count = n;
+  return n;
+}
+
+Object* Object::At(const std::vector<Link>& links, Filter filter, int index, Cursor& cursor) {
+  if (index < 0) return nullptr;
+  size_t start = 0;
+  int seen = 0;
+  if (cursor.filter == filter && cursor.links == links.size() && cursor.index >= 0 && cursor.index <= index) {
+    start = cursor.position;
+    seen = cursor.index;
+  }
+  for (size_t i = start; i < links.size(); ++i) {
+    const Link& l = links[i];
+    if (!l.property.empty() || !filter(l.object->kind_)) continue;
+    if (seen == index) {
+      cursor.filter = filter;
+      cursor.links = links.size();
+      cursor.index = index;
+      cursor.position = i;
+      return l.object;
+    }
+    ++seen;
+  }
+  return nullptr;
+}
+
 Property Object::FindPropertyHierarchical(std::string_view name) const { return FindProperty(name); }
 
 Vector4 Mesh::GetControlPointAt(int index) const {

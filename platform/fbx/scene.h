@@ -129,32 +129,23 @@ class Object {
   Property FindPropertyHierarchical(std::string_view name) const;
 
   // Objects connected to this one (object-object connections), in
-  // connection order, filtered by class T.
+  // connection order, filtered by class T. Walking the indices in order
+  // costs constant time per step.
   template <class T>
   int GetSrcObjectCount() const {
-    int n = 0;
-    for (const Link& l : sources_)
-      if (l.property.empty() && T::Accepts(l.object->kind_)) ++n;
-    return n;
+    return Count(sources_, &T::Accepts, source_cursor_);
   }
   template <class T>
   T* GetSrcObject(int index = 0) const {
-    for (const Link& l : sources_)
-      if (l.property.empty() && T::Accepts(l.object->kind_) && index-- == 0) return static_cast<T*>(l.object);
-    return nullptr;
+    return static_cast<T*>(At(sources_, &T::Accepts, index, source_cursor_));
   }
   template <class T>
   int GetDstObjectCount() const {
-    int n = 0;
-    for (const Link& l : destinations_)
-      if (l.property.empty() && T::Accepts(l.object->kind_)) ++n;
-    return n;
+    return Count(destinations_, &T::Accepts, destination_cursor_);
   }
   template <class T>
   T* GetDstObject(int index = 0) const {
-    for (const Link& l : destinations_)
-      if (l.property.empty() && T::Accepts(l.object->kind_) && index-- == 0) return static_cast<T*>(l.object);
-    return nullptr;
+    return static_cast<T*>(At(destinations_, &T::Accepts, index, destination_cursor_));
   }
 
   // Reading-stage access (scene_builder).
@@ -170,6 +161,22 @@ class Object {
   std::vector<Link> destinations_;
 
  private:
+  using Filter = bool (*)(ClassKind);
+  // The last filtered lookup in a link list, so that loops over indices
+  // and counts do not rescan the list; valid while the list keeps its size.
+  struct Cursor {
+    Filter filter = nullptr;
+    size_t links = 0;
+    int index = -1;
+    size_t position = 0;
+    Filter count_filter = nullptr;
+    size_t count_links = 0;
+    int count = 0;
+  };
+  static int Count(const std::vector<Link>& links, Filter filter, Cursor& cursor);
+  static Object* At(const std::vector<Link>& links, Filter filter, int index, Cursor& cursor);
+  mutable Cursor source_cursor_;
+  mutable Cursor destination_cursor_;
   friend class Property;
   ClassKind kind_;
   Scene* scene_;

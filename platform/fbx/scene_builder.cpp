@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -229,23 +230,23 @@ void ReadMeshData(Record& record, Mesh& mesh) {
     }
     mesh.layers_.push_back(std::move(layer));
   }
-  // Elements no layer names get layers of their own (by typed index).
-  for (auto& e : mesh.uv_elements_) {
-    if (used.count(e.get())) continue;
-    size_t at = std::max<int64_t>(0, e->typed_index_);
-    while (at < mesh.layers_.size() && mesh.layers_[at]->uvs_) ++at;
-    at = std::min<size_t>(at, mesh.layers_.size());
-    if (at == mesh.layers_.size()) mesh.layers_.push_back(std::make_unique<Layer>());
-    mesh.layers_[at]->uvs_ = e.get();
-  }
-  for (auto& e : mesh.material_elements_) {
-    if (used.count(e.get())) continue;
-    size_t at = std::max<int64_t>(0, e->typed_index_);
-    while (at < mesh.layers_.size() && mesh.layers_[at]->materials_) ++at;
-    at = std::min<size_t>(at, mesh.layers_.size());
-    if (at == mesh.layers_.size()) mesh.layers_.push_back(std::make_unique<Layer>());
-    mesh.layers_[at]->materials_ = e.get();
-  }
+  // Elements no layer names fill the free layer slots in the order of their
+  // numbers.
+  auto place = [&](auto& elements, auto slot) {
+    std::vector<decltype(elements.front().get())> loose;
+    for (auto& e : elements)
+      if (!used.count(e.get())) loose.push_back(e.get());
+    std::stable_sort(loose.begin(), loose.end(),
+                     [](const auto* a, const auto* b) { return a->typed_index_ < b->typed_index_; });
+    size_t at = 0;
+    for (auto* e : loose) {
+      while (at < mesh.layers_.size() && (*mesh.layers_[at]).*slot) ++at;
+      if (at == mesh.layers_.size()) mesh.layers_.push_back(std::make_unique<Layer>());
+      (*mesh.layers_[at]).*slot = e;
+    }
+  };
+  place(mesh.uv_elements_, &Layer::uvs_);
+  place(mesh.material_elements_, &Layer::materials_);
 }
 
 void ReadCluster(const Record& record, Cluster& cluster) {
@@ -670,35 +671,39 @@ class Builder {
     }
   }
 
-  // Parents from node-to-node connections; a node with none, or whose
-  // parent would close a cycle, hangs under the root.
+  // Parents from node-to-node connections: a node's first parent
+  // connection; a node with none, or whose parent would close a cycle,
+  // hangs under the root. Linear in the number of nodes.
   void LinkNodes() {
     for (size_t i = 1; i < scene_.nodes_.size(); ++i) {
       Node* node = scene_.nodes_[i];
-      Node* parent = nullptr;
-      for (int k = 0; Node* candidate = node->GetDstObject<Node>(k); ++k) {
-        bool cycle = false;
-        for (Node* up = candidate; up; up = up->parent_)
-          if (up == node) {
-            cycle = true;
-            break;
-          }
-        if (!cycle) {
-          parent = candidate;
+      Node* parent = node->GetDstObject<Node>(0);
+      node->parent_ = parent && parent != node ? parent : root_;
+    }
+    // Walk up from every node, marking the way; a walk that meets a mark
+    // of an earlier walk joins a checked path, one that meets its own mark
+    // has gone round a cycle, which is cut at the last step.
+    std::unordered_map<Node*, size_t> mark;
+    for (size_t i = 1; i < scene_.nodes_.size(); ++i) {
+      Node* previous = nullptr;
+      for (Node* up = scene_.nodes_[i]; up && up != root_; previous = up, up = up->parent_) {
+        auto it = mark.find(up);
+        if (it != mark.end()) {
+          if (it->second == i && previous) previous->parent_ = root_;
           break;
         }
+        mark[up] = i;
       }
-      node->parent_ = parent ? parent : root_;
     }
     // Children in connection order of the parent's sources.
+    std::unordered_set<Node*> placed;
     for (Node* node : scene_.nodes_) {
       for (int k = 0; Node* child = node->GetSrcObject<Node>(k); ++k)
-        if (child->parent_ == node && child != root_) node->children_.push_back(child);
+        if (child->parent_ == node && child != root_ && placed.insert(child).second) node->children_.push_back(child);
     }
     for (size_t i = 1; i < scene_.nodes_.size(); ++i) {
       Node* node = scene_.nodes_[i];
-      if (node->parent_ == root_ && std::find(root_->children_.begin(), root_->children_.end(), node) == root_->children_.end())
-        root_->children_.push_back(node);
+      if (node->parent_ == root_ && placed.insert(node).second) root_->children_.push_back(node);
     }
   }
 
@@ -732,13 +737,17 @@ class Builder {
       MappingMode mapping = ParseMapping(ChildString(*element, "MappingInformationType"));
       const LayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
       std::vector<std::pair<int, int>> pairs;
+      std::set<std::pair<int, int>> seen;
       int polygons = mapping == MappingMode::kByPolygon ? mesh->GetPolygonCount() : 1;
       for (int p = 0; p < polygons && p < static_cast<int>(texture_ids.size()); ++p) {
         int material = 0;
-        if (materials && materials->GetMappingMode() == MappingMode::kByPolygon) material = materials->GetIndexArray().GetAt(p);
-        else if (materials) material = materials->GetIndexArray().GetAt(0);
+        if (materials && materials->GetMappingMode() == MappingMode::kByPolygon) {
+          material = materials->GetIndexArray().GetAt(p);
+        } else if (materials) {
+          material = materials->GetIndexArray().GetAt(0);
+        }
         std::pair<int, int> pair{material, texture_ids[p]};
-        if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+        if (seen.insert(pair).second) pairs.push_back(pair);
       }
       for (auto [material_index, texture_index] : pairs) {
         SurfaceMaterial* material = node->GetMaterial(material_index);

@@ -10,9 +10,11 @@
 namespace fbx {
 namespace {
 
-// Ear clipping is quadratic or worse; larger polygons (never seen in real
-// files) are fanned.
+// Ear clipping is cubic at worst: larger polygons (never seen in real
+// files) are fanned, and so is the rest of a mesh once it has spent its
+// budget of corner tests, so that a hostile file cannot stall the import.
 constexpr int kMaxClippedCorners = 1024;
+constexpr int64_t kCornerTestBudget = 64 << 20;
 
 struct Point2 {
   double x, y;
@@ -35,8 +37,8 @@ void Fan(int n, std::vector<int>& out) {
 }
 
 // Triangles of one polygon as corner numbers 0..n-1, appended to `out`.
-void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out) {
-  if (n == 3 || n > kMaxClippedCorners) {
+void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out, int64_t& budget) {
+  if (n == 3 || n > kMaxClippedCorners || budget <= 0) {
     Fan(n, out);
     return;
   }
@@ -82,6 +84,7 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
       int a = remaining[(i + m - 1) % m], b = remaining[i], c = remaining[(i + 1) % m];
       if (Cross(q[a], q[b], q[c]) <= 0) continue;
       bool empty = true;
+      budget -= m;
       for (int k = 0; k < m && empty; ++k) {
         int r = remaining[k];
         if (r == a || r == b || r == c) continue;
@@ -95,7 +98,7 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
       cut = true;
       break;
     }
-    if (!cut || ++guard > static_cast<size_t>(n)) {
+    if (!cut || ++guard > static_cast<size_t>(n) || budget <= 0) {
       // Self-intersecting or degenerate: fan what is left.
       for (size_t i = 1; i + 1 < remaining.size(); ++i) {
         out.push_back(remaining[0]);
@@ -139,6 +142,7 @@ bool GeometryConverter::Triangulate(Mesh* mesh) {
   corner_map.reserve(mesh->polygon_vertices_.size());
   starts.push_back(0);
   std::vector<int> triangles;
+  int64_t budget = kCornerTestBudget;
   bool complete = true;
   for (int poly = 0; poly < polygons; ++poly) {
     int first = mesh->polygon_starts_[poly];
@@ -148,7 +152,7 @@ bool GeometryConverter::Triangulate(Mesh* mesh) {
       continue;
     }
     triangles.clear();
-    TriangulatePolygon(*mesh, &mesh->polygon_vertices_[first], n, triangles);
+    TriangulatePolygon(*mesh, &mesh->polygon_vertices_[first], n, triangles, budget);
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
       for (int c = 0; c < 3; ++c) {
         vertices.push_back(mesh->polygon_vertices_[first + triangles[t + c]]);

@@ -151,10 +151,12 @@ TEST_P(AgainstAssimp, global_transforms_at_rest_agree) {
 
 // Assimp keeps every key; the nodes' locals at a key time are rebuilt from
 // the keys that fall on that time.
-TEST_P(AgainstAssimp, global_transforms_at_key_times_agree) {
+class AgainstAssimpAnimation : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AgainstAssimpAnimation, global_transforms_at_key_times_agree) {
   AssimpScene theirs(kModels + GetParam());
   ASSERT_NE(theirs.scene, nullptr);
-  if (theirs.scene->mNumAnimations == 0) GTEST_SKIP() << "no animation";
+  ASSERT_GT(theirs.scene->mNumAnimations, 0u);
   auto ours = LoadPath(kModels + GetParam());
   ASSERT_TRUE(ours->imported);
   const aiAnimation* anim = theirs.scene->mAnimations[0];
@@ -198,13 +200,16 @@ TEST_P(AgainstAssimp, global_transforms_at_key_times_agree) {
   EXPECT_GT(compared, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AssimpTestModels, AgainstAssimp, ::testing::ValuesIn(kFiles),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+std::string ParamName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, AgainstAssimp, ::testing::ValuesIn(kFiles), ParamName);
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, AgainstAssimpAnimation,
+                         ::testing::Values("animation_with_skeleton.fbx", "huesitos.fbx"), ParamName);
 
 }  // namespace
 }  // namespace fbx::testing

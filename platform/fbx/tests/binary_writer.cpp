@@ -13,7 +13,8 @@ class Writer {
 
   std::vector<uint8_t> Run(const Record& root) {
     const char magic[] = "Kaydara FBX Binary  ";
-    out_.insert(out_.end(), magic, magic + 20);
+    out_.reserve(4096);
+    for (int i = 0; i < 20; ++i) out_.push_back(static_cast<uint8_t>(magic[i]));
     out_.push_back(0);
     out_.push_back(0x1A);
     out_.push_back(0);

@@ -278,6 +278,49 @@ TEST_P(Scene61, takes_animate_with_linear_constant_next_and_channel_defaults) {
   EXPECT_EQ(joint->EvaluateGlobalTransform().Get(3, 2), 0.0);
 }
 
+TEST(Synthetic, a_cycle_of_parents_is_cut_and_evaluation_ends) {
+  auto l = LoadText(
+      "; FBX 7.4.0 project file\nObjects: {\n"
+      "Model: 1, \"Model::a\", \"Null\" {}\nModel: 2, \"Model::b\", \"Null\" {}\n"
+      "Model: 3, \"Model::c\", \"Null\" {}\n}\n"
+      "Connections: {\nC: \"OO\",1,2\nC: \"OO\",2,3\nC: \"OO\",3,1\nC: \"OO\",1,1\n}\n");
+  ASSERT_TRUE(l->imported);
+  for (int i = 1; i < l->scene->GetNodeCount(); ++i) {
+    int depth = 0;
+    for (Node* n = l->scene->GetNode(i); n; n = n->GetParent()) ASSERT_LT(++depth, 5);
+    EXPECT_EQ(l->scene->GetNode(i)->EvaluateGlobalTransform().Get(3, 3), 1.0);
+  }
+}
+
+TEST(Synthetic, fbx_77_files_may_count_time_in_141120000ths_of_a_second) {
+  auto l = LoadText(
+      "; FBX 7.7.0 project file\nFBXHeaderExtension: {\nFBXHeaderVersion: 1004\nFBXVersion: 7700\n"
+      "OtherFlags: {\nTCDefinition: 0\n}\n}\nObjects: {\n"
+      "AnimationStack: 1, \"AnimStack::s\", \"\" {\nProperties70: {\n"
+      "P: \"LocalStop\", \"KTime\", \"Time\", \"\",282240000\n}\n}\n}\n");
+  ASSERT_TRUE(l->initialized);
+  ASSERT_NE(l->importer->GetTakeInfo(0), nullptr);
+  EXPECT_EQ(l->importer->GetTakeInfo(0)->local_time_span.GetStop().Get(), 2 * Time::kUnitsPerSecond);
+}
+
+TEST(Synthetic, elements_without_layer_blocks_belong_to_the_layer_of_their_number) {
+  auto l = LoadText(
+      "; FBX 7.4.0 project file\nObjects: {\nGeometry: 5, \"Geometry::g\", \"Mesh\" {\n"
+      "Vertices: *9 {\na: 0,0,0,1,0,0,0,1,0\n}\nPolygonVertexIndex: *3 {\na: 0,1,2\n}\n"
+      "LayerElementUV: 1 {\nName: \"b\"\nMappingInformationType: \"ByPolygon\"\n}\n"
+      "LayerElementUV: 0 {\nName: \"a\"\nMappingInformationType: \"AllSame\"\n}\n"
+      "LayerElementMaterial: 0 {\nMappingInformationType: \"AllSame\"\nMaterials: *1 {\na: 0\n}\n}\n}\n}\n");
+  Mesh* mesh = l->scene->GetSrcObject<Mesh>(0);
+  ASSERT_NE(mesh, nullptr);
+  // An unclosed last polygon is closed.
+  EXPECT_EQ(mesh->GetPolygonCount(), 1);
+  EXPECT_EQ(mesh->GetPolygonVertex(0, 2), 2);
+  ASSERT_EQ(mesh->GetElementUVCount(), 2);
+  EXPECT_STREQ(mesh->GetElementUV(0)->GetName(), "a");
+  EXPECT_STREQ(mesh->GetElementUV(1)->GetName(), "b");
+  EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetMappingMode(), MappingMode::kAllSame);
+}
+
 TEST(Time, units_and_frames) {
   EXPECT_EQ(Time::GetOneFrameValue(Time::Mode::kFrames60), 769769300);
   EXPECT_EQ(Time::kUnitsPerSecond, 46186158000);
