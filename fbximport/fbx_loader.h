@@ -13,6 +13,7 @@
 #include "fbximport/imported_mesh.h"
 #include "platform/fbx/math.h"
 #include "scene/math.h"
+#include "scene/node_matrix_provider.h"
 
 namespace fbx {
 class Manager;
@@ -22,7 +23,9 @@ class Scene;
 class SurfaceMaterial;
 }  // namespace fbx
 
-class CFbxLoader {
+// Serves the frame drawing's node matrices (NodeMatrixProvider), so that the
+// renderer can be handed the document's loader itself.
+class CFbxLoader final : public NodeMatrixProvider {
  public:
   CFbxLoader();
   // Clears: frees the manager with every scene, importer and setting made
@@ -66,7 +69,7 @@ class CFbxLoader {
   // matrix of the animation scene's first node of the same name. The
   // identity when the index is outside the records or no node of the
   // animation scene bears the name (so before any motion file is loaded).
-  void GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) const;
+  void GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) const override;
 
   fbx::Manager* m_pManager = nullptr;
   fbx::Scene* m_pScene = nullptr;

@@ -149,6 +149,14 @@ TEST_F(AnimationImport, NodeMatrixFollowsTheAnimationSceneAtFractionalFrames) {
   ExpectMatrix(matrix, Matrix4::Identity());
 }
 
+TEST_F(AnimationImport, LoaderServesTheRenderersNodeMatrices) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  const NodeMatrixProvider& provider = loader_;
+  Matrix4 matrix;
+  provider.GetNodeMatrix(0, matrix, 30.0f);
+  ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
+}
+
 TEST_F(AnimationImport, EachMotionFileIndexesItsOwnNodes) {
   ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
   ASSERT_TRUE(ImportAnimationFile(Motion("reversed.fbx", 0, kSecond, true, true), loader_));
