@@ -1,6 +1,8 @@
 // The program's entry: starts the toolkit (a clear message and failure when
 // there is no display), then the application object.
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,14 +49,24 @@ class OrvaneWxApp : public wxApp {
 
 wxIMPLEMENT_APP_NO_MAIN(OrvaneWxApp);
 
+// Names the windows for the window manager (their WM_CLASS) through GLib
+// and GDK, which the toolkit has loaded; nothing happens without them.
+static void SetWindowClassName(const char* name) {
+  using SetName = void (*)(const char*);
+  if (auto set = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "g_set_prgname"))) set(name);
+  if (auto set = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "gdk_set_program_class"))) set(name);
+}
+
+
 int main(int argc, char** argv) {
   wxApp::SetInstance(new OrvaneWxApp);
-  wxTheApp->SetAppName("Orvane");
-  wxTheApp->SetClassName(kWindowClassName);
+  // The toolkit names the windows' class after the application.
+  wxTheApp->SetAppName(kWindowClassName);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Orvane: the window system could not be started (is DISPLAY set?).\n");
     return 1;
   }
+  SetWindowClassName(kWindowClassName);
   auto* app = static_cast<OrvaneWxApp*>(wxTheApp);
   int code = 1;
   if (app->CallOnInit()) {

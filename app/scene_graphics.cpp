@@ -1,22 +1,40 @@
 #include "app/scene_graphics.h"
 
+#include "platform/framework/document.h"
+#include "platform/gpu/result.h"
+#include "scene/node_matrix_provider.h"
 #include "scene/velmora3d.h"
 
-// Until the renderer is in place the scene keeps its window only, and the
-// view shows nothing.
-bool InitSceneDevice(gpu::Window* window) {
-  if (g_pScene == nullptr) return false;
-  g_pScene->m_hWnd = window;
-  return true;
+namespace {
+
+// Node matrices for a document that has no FBX loader: the identity.
+class IdentityNodeMatrices : public NodeMatrixProvider {
+ public:
+  void GetNodeMatrix(int, Matrix4& matrix, float) const override { matrix = Matrix4::Identity(); }
+};
+
+NodeMatrixProvider* DocumentLoader(framework::Document* document) {
+  static IdentityNodeMatrices identity;
+  return document != nullptr ? &identity : nullptr;
 }
 
-void RenderScene(framework::Document* document) { (void)document; }
+}  // namespace
+
+bool InitSceneDevice(gpu::Window* window) {
+  if (g_pScene == nullptr) return false;
+  return gpu::Succeeded(g_pScene->InitDevice(window));
+}
+
+void RenderScene(framework::Document* document) {
+  NodeMatrixProvider* loader = DocumentLoader(document);
+  if (g_pScene == nullptr || loader == nullptr || g_pScene->m_pDevice == nullptr) return;
+  g_pScene->Render(*loader);
+}
 
 void ResizeScene(int width, int height) {
-  (void)width;
-  (void)height;
+  if (g_pScene != nullptr) g_pScene->Resize(width, height);
 }
 
 void ReleaseSceneDevice() {
-  if (g_pScene != nullptr) g_pScene->Reset();
+  if (g_pScene != nullptr) g_pScene->ReleaseDevice();
 }

@@ -1,0 +1,73 @@
+#include "app/gui_tests/gui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "app/main_frame.h"
+#include "app/orvane_app.h"
+#include "platform/framework/document.h"
+#include "scene/velmora3d.h"
+
+CMainFrame& MainFrame() {
+  if (CMainFrame::GetMainFrame() == nullptr) {
+    // The scene lives as long as a 3-D view; a new window needs a new one.
+    if (g_pScene == nullptr) g_pScene = new CVelmora3D;
+    static bool started = false;
+    if (!started) {
+      started = true;
+      EXPECT_TRUE(theApp.InitInstance({}));
+    } else {
+      EXPECT_NE(theApp.NewDocument(), nullptr);
+    }
+  }
+  CMainFrame* frame = CMainFrame::GetMainFrame();
+  if (frame == nullptr) throw std::runtime_error("no main frame");
+  RunEventLoopFor(50);
+  return *frame;
+}
+
+void CloseMainWindowForTests() {
+  if (framework::Document* document = theApp.GetDocument()) document->SetModifiedFlag(false);
+  if (CMainFrame::GetMainFrame() != nullptr) theApp.CloseMainWindow();
+  RunEventLoopFor(20);
+}
+
+void RunEventLoopFor(int milliseconds) {
+  wxStopWatch watch;
+  while (watch.Time() < milliseconds) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(2);
+  }
+  wxTheApp->Yield(true);
+}
+
+void SendMouse(wxWindow& window, wxEventType type, int x, int y, int wheelRotation) {
+  wxMouseEvent event(type);
+  event.SetEventObject(&window);
+  event.SetId(window.GetId());
+  event.SetPosition(wxPoint(x, y));
+  if (type == wxEVT_MOUSEWHEEL) {
+    event.m_wheelRotation = wheelRotation;
+    event.m_wheelDelta = 120;
+    event.m_linesPerAction = 3;
+    event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+  }
+  window.GetEventHandler()->ProcessEvent(event);
+}
+
+bool SaveWindowShot(wxWindow& window, const std::string& path) {
+  window.Update();
+  const wxRect rect = window.GetScreenRect();
+  wxBitmap bitmap(rect.width, rect.height, 24);
+  wxMemoryDC memory(bitmap);
+  wxScreenDC screen;
+  if (!memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y)) return false;
+  memory.SelectObject(wxNullBitmap);
+  return bitmap.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Helpers for the windows' tests.
+
+#include <string>
+
+#include <wx/window.h>
+
+class CMainFrame;
+
+// The running main frame; starts the application (New) when there is none.
+CMainFrame& MainFrame();
+
+// Closes the main window without asking (the document is marked clean).
+void CloseMainWindowForTests();
+
+// Runs the event loop for `milliseconds` (timers, repaints, idle).
+void RunEventLoopFor(int milliseconds);
+
+// Sends a mouse event of `type` at `x`, `y` to `window`'s handlers.
+void SendMouse(wxWindow& window, wxEventType type, int x, int y, int wheelRotation = 0);
+
+// Writes what `window` shows to the PNG file `path`; false when the screen
+// cannot be read.
+bool SaveWindowShot(wxWindow& window, const std::string& path);

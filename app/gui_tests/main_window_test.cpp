@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "app/animation_view.h"
+#include "app/gl_canvas.h"
+#include "app/gui_tests/gui_fixture.h"
+#include "app/main_frame.h"
+#include "app/material_view.h"
+#include "app/orvane_app.h"
+#include "app/orvane_view.h"
+#include "app/wx_ids.h"
+#include "app/wx_services.h"
+#include "platform/framework/document.h"
+#include "platform/framework/message_box.h"
+#include "res/resource.h"
+#include "scene/velmora3d.h"
+
+namespace {
+
+std::vector<std::string> Column(wxListCtrl& list, int column) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < list.GetItemCount(); ++row) texts.push_back(FromWx(list.GetItemText(row, column)));
+  return texts;
+}
+
+std::vector<std::string> Headers(wxListCtrl& list) {
+  std::vector<std::string> titles;
+  for (int c = 0; c < list.GetColumnCount(); ++c) {
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+    list.GetColumn(c, item);
+    titles.push_back(FromWx(item.GetText()) + "/" + std::to_string(item.GetWidth()));
+  }
+  return titles;
+}
+
+void AddAnimatedModel(CVelmora3D& scene, const std::vector<std::string>& names, int frames) {
+  CModel model;
+  for (const std::string& name : names) {
+    BoneAnimation animation;
+    animation.name = name;
+    animation.frames.assign(frames, std::vector<Matrix4>(1, Matrix4::Identity()));
+    model.m_animations.push_back(animation);
+  }
+  scene.m_models.push_back(model);
+}
+
+framework::Document& Document() { return *theApp.GetDocument(); }
+
+// "FPS " and a number printed with "%f": digits, a point, six digits.
+bool IsFrameRateText(const std::string& text) {
+  if (text.rfind("FPS ", 0) != 0) return false;
+  const std::string number = text.substr(4);
+  const size_t point = number.find('.');
+  if (point == std::string::npos || point == 0 || number.size() - point - 1 != 6) return false;
+  for (size_t i = 0; i < number.size(); ++i) {
+    if (i != point && !std::isdigit(static_cast<unsigned char>(number[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(MainWindow, StartsUntitledWithItsPanesBarsAndCaptions) {
+  CMainFrame& frame = MainFrame();
+  EXPECT_EQ(FromWx(frame.GetTitle()), "無題 - Tavro Orvane 0.5");
+
+  wxStatusBar* status = frame.GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  ASSERT_EQ(status->GetFieldsCount(), 5);
+  EXPECT_EQ(FromWx(status->GetStatusText(0)), "レディ");
+  const std::string fps = FromWx(status->GetStatusText(1));
+  EXPECT_TRUE(fps == "FPS 30.0000" || IsFrameRateText(fps)) << fps;
+
+  wxToolBar* toolbar = frame.GetToolBar();
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_EQ(toolbar->GetToolsCount(), 10u);
+  std::vector<std::string> captions;
+  for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+    captions.push_back(tool->IsSeparator() ? "|" : FromWx(tool->GetLabel()));
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"新規", "開く", "保存", "読込", "|", "切取", "ｺﾋﾟｰ", "貼付", "|", "ﾍﾙﾌﾟ"}));
+  EXPECT_EQ(FromWx(toolbar->GetToolShortHelp(WxCommandId(ID_FILE_LOAD_ANIMATION))), "モーション読込");
+
+  // The left column is 200 pixels wide, the material list a third as tall
+  // as the client area was when the frame was made.
+  EXPECT_EQ(frame.GetSplitter()->GetSashPosition(), 200);
+  EXPECT_GT(frame.GetLeftSplitter()->GetSashPosition(), 150);
+  EXPECT_LT(frame.GetLeftSplitter()->GetSashPosition(), 260);
+
+  EXPECT_EQ(Headers(*frame.GetMaterialView()->GetListCtrl()),
+            (std::vector<std::string>{"マテリアル/100", "色/40", "番号/40"}));
+  EXPECT_EQ(Headers(*frame.GetAnimationView()->GetListCtrl()),
+            (std::vector<std::string>{"アニメーション名/130", "最後/50"}));
+}
+
+TEST(MainWindow, TheMenusCarryTheirCaptionsAndTheEditCommandsStayDisabled) {
+  CMainFrame& frame = MainFrame();
+  wxMenuBar* bar = frame.GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  EXPECT_EQ(FromWx(bar->GetMenuLabel(0)), "ファイル(&F)");
+  EXPECT_EQ(FromWx(bar->GetLabel(WxCommandId(ID_FILE_NEW))), "新規作成(&N)\tCtrl+N");
+  frame.UpdateRecentFileMenu();
+  wxMenuItem* recent = bar->FindItem(WxCommandId(ID_FILE_MRU_FILE1));
+  ASSERT_NE(recent, nullptr);
+  if (theApp.GetRecentFileList().GetEntries().empty()) {
+    EXPECT_EQ(FromWx(recent->GetItemLabel()), "最近使ったファイル");
+  }
+  frame.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  bar->UpdateMenus();
+  EXPECT_FALSE(bar->IsEnabled(WxCommandId(ID_EDIT_CUT)));
+  EXPECT_FALSE(bar->IsEnabled(WxCommandId(ID_EDIT_UNDO)));
+  EXPECT_TRUE(bar->IsEnabled(WxCommandId(ID_APP_ABOUT)));
+  EXPECT_TRUE(bar->IsEnabled(WxCommandId(ID_DELETE_REGISTRY)));
+  EXPECT_FALSE(frame.GetToolBar()->GetToolEnabled(WxCommandId(ID_EDIT_PASTE)));
+}
+
+TEST(MainWindow, TheViewMenuHidesAndShowsTheBars) {
+  CMainFrame& frame = MainFrame();
+  ASSERT_TRUE(theApp.RouteCommand(ID_VIEW_STATUS_BAR));
+  EXPECT_FALSE(frame.GetStatusBar()->IsShown());
+  theApp.RouteCommand(ID_VIEW_STATUS_BAR);
+  EXPECT_TRUE(frame.GetStatusBar()->IsShown());
+  theApp.RouteCommand(ID_VIEW_TOOLBAR);
+  EXPECT_FALSE(frame.GetToolBar()->IsShown());
+  theApp.RouteCommand(ID_VIEW_TOOLBAR);
+  EXPECT_TRUE(frame.GetToolBar()->IsShown());
+}
+
+TEST(View3D, MouseDragsAndTheWheelMoveTheCamera) {
+  CMainFrame& frame = MainFrame();
+  GlCanvasWindow& canvas = *frame.GetView3D()->GetCanvas();
+  g_pScene->m_rotX = g_pScene->m_rotY = g_pScene->m_panX = 0.0f;
+  g_pScene->m_panY = -100.0f;
+  g_pScene->m_distance = -1000.0f;
+
+  SendMouse(canvas, wxEVT_LEFT_DOWN, 10, 10);
+  SendMouse(canvas, wxEVT_MOTION, 110, 60);
+  SendMouse(canvas, wxEVT_LEFT_UP, 110, 60);
+  EXPECT_FLOAT_EQ(g_pScene->m_rotY, 1.0f);
+  EXPECT_FLOAT_EQ(g_pScene->m_rotX, 0.5f);
+  EXPECT_FALSE(canvas.HasCapture());
+
+  SendMouse(canvas, wxEVT_MIDDLE_DOWN, 50, 50);
+  SendMouse(canvas, wxEVT_MOTION, 60, 40);
+  SendMouse(canvas, wxEVT_MIDDLE_UP, 60, 40);
+  EXPECT_EQ(g_pScene->m_panX, 10.0f);
+  EXPECT_EQ(g_pScene->m_panY, -90.0f);
+
+  SendMouse(canvas, wxEVT_MOUSEWHEEL, 60, 40, -120);
+  EXPECT_EQ(g_pScene->m_distance, -1120.0f);
+  for (int i = 0; i < 20; ++i) SendMouse(canvas, wxEVT_MOUSEWHEEL, 60, 40, 120);
+  EXPECT_EQ(g_pScene->m_distance, -100.0f);
+}
+
+TEST(View3D, TheTimerStartsAtHintOneAdvancesTheClockAndShowsTheFrameRate) {
+  CMainFrame& frame = MainFrame();
+  COrvaneView& view = *frame.GetView3D();
+  g_pScene->Reset();
+  AddAnimatedModel(*g_pScene, {"walk"}, 100000);
+  g_pScene->m_fpsChoice = 1;
+  view.GetTimer().Stop();
+  view.OnUpdate(nullptr, 0);
+  EXPECT_FALSE(view.GetTimer().IsRunning());
+  Document().UpdateAllViews(nullptr, 1);
+  ASSERT_TRUE(view.GetTimer().IsRunning());
+  EXPECT_EQ(view.GetTimer().GetInterval(), 15);
+  RunEventLoopFor(1500);
+  EXPECT_GT(g_pScene->m_currentFrame, 10.0f);
+  const std::string fps = FromWx(frame.GetStatusBar()->GetStatusText(1));
+  EXPECT_TRUE(IsFrameRateText(fps)) << fps;
+  g_pScene->m_fpsChoice = 0;
+  Document().UpdateAllViews(nullptr, 2);
+  EXPECT_EQ(view.GetTimer().GetInterval(), 31);
+  view.GetTimer().Stop();
+  g_pScene->Reset();
+  Document().UpdateAllViews(nullptr, 0);
+}
+
+TEST(AnimationView, RowsFollowTheSceneAndThePopupCommandsActOnTheSelection) {
+  framework::RecordingMessageBox messages;
+  CMainFrame& frame = MainFrame();
+  CAnimationView& view = *frame.GetAnimationView();
+  wxListCtrl& list = *view.GetListCtrl();
+  g_pScene->Reset();
+  AddAnimatedModel(*g_pScene, {"a0", "a1", "a2", "a3", "a4"}, 3);
+  g_pScene->m_animationMaterials = {{0}, {1}, {2}, {3}, {4}};
+  g_pScene->m_animationFiles = {"f0", "f1", "f2", "f3", "f4"};
+  Document().UpdateAllViews(nullptr, 1);
+  view.GetListCtrl()->GetParent()->Refresh();
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"a0", "a1", "a2", "a3", "a4"}));
+  EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"2", "2", "2", "2", "2"}));
+
+  list.SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  list.SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  view.CollectSelection();
+  EXPECT_EQ(view.GetSelection(), (std::vector<int>{1, 3}));
+  Document().SetModifiedFlag(false);
+  view.OnAnimationCommand(ID_ANIMATION_DELETE);
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"a0", "a2", "a4"}));
+  EXPECT_EQ(g_pScene->m_animationFiles, (std::vector<std::string>{"f0", "f2", "f4"}));
+  EXPECT_TRUE(Document().IsModified());
+
+  list.SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  view.CollectSelection();
+  view.OnAnimationCommand(ID_ANIMATION_FIRST_FRAME);
+  EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"0", "2", "2"}));
+
+  // Renaming the current animation (0): another's name is refused.
+  view.OnEndLabelEdit(false, "A2");
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"重複する名前があるので、アニメーション名を変更できません！"}));
+  view.OnEndLabelEdit(false, "idle");
+  EXPECT_EQ(Column(list, 0)[0], "idle");
+  EXPECT_EQ(g_pScene->m_models[0].m_animations[0].name, "idle");
+  g_pScene->Reset();
+  Document().UpdateAllViews(nullptr, 0);
+  EXPECT_EQ(list.GetItemCount(), 0);
+  Document().SetModifiedFlag(false);
+}
+
+TEST(MaterialView, RowsShowNamesAndNumbersAndThePopupAddsAndSetsNumbers) {
+  CMainFrame& frame = MainFrame();
+  CMaterialView& view = *frame.GetMaterialView();
+  wxListCtrl& list = *view.GetListCtrl();
+  g_pScene->Reset();
+  g_pScene->m_materials.resize(2);
+  g_pScene->m_materials[0].SetName("skin");
+  g_pScene->m_materials[1].SetName("cloth");
+  g_pScene->m_materials[1].m_color = {1.0f, 0.5f, 0.0f, 1.0f};
+  g_pScene->m_animationMaterials = {{0, 1}};
+  Document().UpdateAllViews(nullptr, 1);
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"skin", "cloth"}));
+  EXPECT_EQ(Column(list, 2), (std::vector<std::string>{"0", "1"}));
+
+  view.OnMaterialCommand(ID_MATERIAL_ADD);
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"skin", "cloth", "NoMaterial_0"}));
+  EXPECT_EQ(Column(list, 2), (std::vector<std::string>{"0", "1", "2"}));
+
+  view.PressRow(1);
+  EXPECT_EQ(g_pScene->m_selectedMaterial, 1);
+  view.OnMaterialCommand(ID_MATERIAL_NUMBER_FIRST + 2);
+  EXPECT_EQ(g_pScene->m_animationMaterials[0], (std::vector<int>{0, 2, 2}));
+  EXPECT_EQ(Column(list, 2)[1], "2");
+  // The selection stays on the pressed row after the update.
+  EXPECT_EQ(list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+
+  g_pScene->Reset();
+  Document().UpdateAllViews(nullptr, 0);
+  Document().SetModifiedFlag(false);
+}
+
+TEST(MainWindow, DroppedFilesOpenThroughTheFrameworkRoute) {
+  framework::RecordingMessageBox messages;
+  CMainFrame& frame = MainFrame();
+  (void)frame;
+  const std::string missing = "/nonexistent-folder/model.orvane";
+  theApp.OnDropFiles({missing});
+  ASSERT_FALSE(messages.Texts().empty());
+  EXPECT_NE(messages.Texts()[0].find("model.orvane"), std::string::npos);
+  EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
+}
