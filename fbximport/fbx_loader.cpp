@@ -3,6 +3,7 @@
 
 #include "fbximport/fbx_loader.h"
 
+#include "fbximport/sources.h"
 #include "platform/fbx/manager.h"
 
 CFbxLoader::CFbxLoader() = default;
@@ -37,9 +38,9 @@ bool CFbxLoader::Load(const char* path) {
   }
 
   // Materials first: the mesh reader looks triangle materials up by name.
-  const int meshCount = m_pScene->GetSrcObjectCount<fbx::Mesh>();
-  m_meshes.reserve(meshCount);
-  for (int j = 0; j < meshCount; ++j) m_meshes.push_back(ReadMesh(*m_pScene->GetSrcObject<fbx::Mesh>(j)));
+  const std::vector<fbx::Mesh*> meshes = SourcesOf<fbx::Mesh>(*m_pScene);
+  m_meshes.reserve(meshes.size());
+  for (const fbx::Mesh* mesh : meshes) m_meshes.push_back(ReadMesh(*mesh));
   return true;
 }
 

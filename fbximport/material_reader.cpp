@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fbximport/fbx_loader.h"
+#include "fbximport/sources.h"
 #include "platform/fbx/scene.h"
 
 namespace {
@@ -26,11 +27,10 @@ void ReadShaderMaterial(const fbx::SurfaceMaterial& material, const fbx::Impleme
   for (size_t i = 0; i < table->GetEntryCount(); ++i) {
     const std::string source = table->GetEntry(i).GetSource();
     const fbx::Property property = material.FindPropertyHierarchical(source);
-    if (source != "Maya|DiffuseTexture") continue;
+    if (source != "Maya|DiffuseTexture" || !property.IsValid()) continue;
     // The last texture connected wins.
-    const int count = property.GetSrcObjectCount<fbx::FileTexture>();
-    for (int t = 0; t < count; ++t) {
-      record.diffuseTexture = AfterLastSlash(property.GetSrcObject<fbx::FileTexture>(t)->GetFileName());
+    for (const fbx::FileTexture* texture : SourcesOf<fbx::FileTexture>(material, property.GetName())) {
+      record.diffuseTexture = AfterLastSlash(texture->GetFileName());
     }
   }
 }
@@ -49,13 +49,11 @@ fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const cha
     for (int i = 0; i < 3; ++i) result[i] = value[i] * f;
   }
   if (color.IsValid()) {
-    const int files = color.GetSrcObjectCount<fbx::FileTexture>();
-    for (int i = 0; i < files; ++i) AddTexture(*color.GetSrcObject<fbx::FileTexture>(i), channel);
-    const int layered = color.GetSrcObjectCount<fbx::LayeredTexture>();
-    for (int i = 0; i < layered; ++i) {
-      const fbx::LayeredTexture& layer = *color.GetSrcObject<fbx::LayeredTexture>(i);
-      const int inner = layer.GetSrcObjectCount<fbx::FileTexture>();
-      for (int j = 0; j < inner; ++j) AddTexture(*layer.GetSrcObject<fbx::FileTexture>(j), channel);
+    for (const fbx::FileTexture* texture : SourcesOf<fbx::FileTexture>(material, color.GetName())) {
+      AddTexture(*texture, channel);
+    }
+    for (const fbx::LayeredTexture* layer : SourcesOf<fbx::LayeredTexture>(material, color.GetName())) {
+      for (const fbx::FileTexture* texture : SourcesOf<fbx::FileTexture>(*layer)) AddTexture(*texture, channel);
     }
   }
   return result;

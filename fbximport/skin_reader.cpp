@@ -2,6 +2,7 @@
 
 #include "fbximport/matrix_convert.h"
 #include "fbximport/skin.h"
+#include "fbximport/sources.h"
 #include "platform/fbx/scene.h"
 
 std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, std::vector<std::string>& boneNames,
@@ -12,9 +13,8 @@ std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, std::vector<
   if (!first) return perPoint;
 
   const int pointCount = mesh.GetControlPointsCount();
-  const int clusterCount = first->GetClusterCount();
-  std::vector<const fbx::Cluster*> clusters(clusterCount);
-  for (int i = 0; i < clusterCount; ++i) clusters[i] = first->GetCluster(i);
+  const std::vector<fbx::Cluster*> clusters = SourcesOf<fbx::Cluster>(*first);
+  const int clusterCount = static_cast<int>(clusters.size());
 
   // Influences of clusters beyond the palette would be dropped when the
   // four strongest are chosen; they are not gathered at all.

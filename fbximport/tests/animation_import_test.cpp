@@ -189,6 +189,14 @@ TEST_F(AnimationImport, MotionFileWithoutTakeIsRefusedAndLeavesNodesStill) {
   ExpectMatrix(matrix, Matrix4::Identity());
 }
 
+TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedBeforeAnyModelChanges) {
+  // 300,000 frames of 2 + 128 matrices each would need about 2.5 GB.
+  EXPECT_FALSE(ImportAnimationFile(Motion("long.fbx", 0, 5000 * kSecond), loader_));
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"アニメーション読み込み失敗"});
+  EXPECT_TRUE(scene_.m_models[0].m_animations.empty());
+  EXPECT_TRUE(scene_.m_models[1].m_animations.empty());
+}
+
 TEST_F(AnimationImport, UnreadableMotionFileShowsTheInitialisationMessage) {
   EXPECT_FALSE(ImportAnimationFile("/nonexistent/walk.fbx", loader_));
   EXPECT_FALSE(ImportAnimationFile(fbxtest::WriteTempFile("text.fbx", "not an FBX file"), loader_));
