@@ -1,18 +1,129 @@
 #pragma once
 // The document class. Everything a project consists of lives in the scene
-// (g_pScene); the document writes and reads it as the ".orvane" archive.
+// (g_pScene); the document owns the FBX loader, writes and reads the scene as
+// the ".orvane" archive, opens model files and documents, exports, loads
+// animations and runs the settings command. The framework's document part
+// keeps the path name, the title and the modified flag.
 
-#include "platform/framework/runtime_class.h"
+#include <memory>
+#include <string>
+
+#include "platform/framework/document.h"
 #include "scene/document_version.h"
+
+class CFbxLoader;
+class NodeMatrixProvider;
 
 // The version written into every document.
 inline constexpr float kDocumentVersion = 0.51f;
 
-class COrvaneDoc : public framework::Object {
+// The hints of UpdateAllViews. The framework's initial update brings 0.
+inline constexpr long kHintContentChanged = 1;  // animations, materials, material numbers or settings
+inline constexpr long kHintOpenFinished = 2;    // sent at the end of every successful open
+
+// The open and save dialogs' filter strings.
+inline constexpr const char* kOpenFilter =
+    "対応している全ての形式(*.orvane;*.fbx)|*.orvane;*.fbx|Tavro Orvaneファイル(*.orvane)|*.orvane|"
+    "FBXファイル(*.fbx)|*.fbx|";
+inline constexpr const char* kSaveAsFilter =
+    "Tavro Orvaneファイル(*.orvane)|*.orvane|Tavroボーンアニメーションファイル(*.trba)|*.trba|"
+    "Metasequoiaファイル(*.mqo)|*.mqo|Draskel3Dファイル(*.js)|*.js|";
+inline constexpr const char* kMotionFilter = "FBXモーションファイル(*.fbx)|*.fbx|";
+
+class COrvaneDoc : public framework::Document {
  public:
+  static const framework::RuntimeClass classCOrvaneDoc;
+  static framework::Object* CreateObject();
+
+  // Makes an empty loader.
+  COrvaneDoc();
+  // Deletes the loader with its FBX manager and every scene in it.
+  ~COrvaneDoc() override;
+
+  const framework::RuntimeClass* GetRuntimeClass() const override;
+
   // Storing: sets g_documentVersion to 0.51 and writes it; loading: reads
   // the file's version into g_documentVersion. Then the scene's body through
   // g_pScene (which must exist). Failures are framework::ArchiveException
   // and framework::FileException.
   void Serialize(framework::Archive& archive) override;
+
+  // New: the base's New, the scene reset, one frame of the empty scene
+  // drawn, the path "無題" in the current directory (title "無題"; the
+  // recent-file list untouched). Keeps the loader and the scene's FBX file
+  // name.
+  bool OnNewDocument() override;
+
+  // The open operation that every way of opening a file ends in. `path` is a
+  // full path (UTF-8). The extension is the text after the last "." of the
+  // whole path (folders included), compared without regard to ASCII case:
+  // - "orvane": the archive is read (failure: false, after the framework's
+  //   message, with no hint and the loader kept), the document takes the
+  //   path (added to the recent-file list), a new loader imports the named
+  //   model file from the document's folder keeping the document's
+  //   materials, and every named animation file is imported in order; the
+  //   names (and material-number lists) of those that fail are dropped.
+  // - "fbx": the path becomes "無題" in the file's folder, a new loader
+  //   imports the file with its own materials, and the scene's FBX file name
+  //   becomes the file's name.
+  // - anything else: nothing is loaded.
+  // The scene is reset and the file's folder made the current directory
+  // first in every case; a successful open ends with hint 2 and true.
+  bool OnOpenDocument(const std::string& path) override;
+
+  // Writes the archive to `path`; on success the document takes the path
+  // (the recent-file list untouched) and the result is true. On failure the
+  // framework has shown its message and the old path stays.
+  bool OnSaveDocument(const std::string& path) override;
+
+  // Command handlers (ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+  // ID_FILE_LOAD_ANIMATION, ID_SETTINGS).
+  // Open: the open dialog, then the open operation directly: no
+  // save-changes prompt, no change of the modified flag, no initial update,
+  // the result ignored.
+  void OnFileOpen();
+  // Save: in place when the path's extension is "orvane", else Save As.
+  void OnFileSave();
+  // Save As: the save dialog; the chosen file's folder becomes the current
+  // directory and the chosen filter (not the name's extension) decides:
+  // 1 the archive, 2 ".trba", 3 ".mqo", 4 ".js" (scale 1). An export that
+  // fails to write its file shows the file error for the chosen path; the
+  // exports change neither the path nor the modified flag.
+  void OnFileSaveAs();
+  // Load animation: the motion-file dialog, the import into every model,
+  // the file's name (without folder) appended to the scene's animation
+  // files, AssignAllMaterials and hint 1. A failed import changes nothing.
+  void OnLoadAnimation();
+  // Settings: the settings dialog (template 313) with the scene's smoothing
+  // angle and frame-rate choice; on OK they go into the scene, every model
+  // takes the angle, is smoothed again and gets new vertex buffers, and
+  // hint 1 is sent. The modified flag is not touched.
+  void OnSettings();
+
+  // The node matrices of the current loader, for CVelmora3D::Render. The
+  // reference stays valid for the document's lifetime and always answers
+  // from the loader the document holds at the time of the call.
+  const NodeMatrixProvider& GetNodeMatrices() const;
+
+  // The document's FBX loader, never null; replaced by every open of an
+  // ".orvane" or FBX file.
+  std::unique_ptr<CFbxLoader> m_pLoader;
+
+ protected:
+  Handler FindCommandHandler(unsigned id) override;
+
+ private:
+  class LoaderNodeMatrices;
+  std::unique_ptr<LoaderNodeMatrices> m_nodeMatrices;
 };
+
+// The newest animation draws every material slot with its own material:
+// with a model in the scene, the material-number lists are made as many as
+// the first model's animations (new lists empty, surplus ones dropped) and
+// the last becomes 0, 1, ..., M - 1 for the scene's M materials.
+void AssignAllMaterials();
+
+// The extension of `path` as the document sees it: the text after the last
+// "." of the whole path, folders included; empty without a "." or when the
+// path ends with it.
+std::string DocumentPathExtension(const std::string& path);

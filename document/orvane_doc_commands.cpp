@@ -1,0 +1,128 @@
+// The document's commands: Open, Save, Save As, Load animation, and the
+// command table. Settings is in setting_dialog.cpp.
+
+#include <numeric>
+
+#include "document/exporters.h"
+#include "document/orvane_doc.h"
+#include "fbximport/animation_import.h"
+#include "fbximport/fbx_loader.h"
+#include "platform/framework/command_ids.h"
+#include "platform/framework/file.h"
+#include "platform/framework/file_dialog.h"
+#include "platform/framework/file_error.h"
+#include "platform/framework/message_box.h"
+#include "platform/framework/text.h"
+#include "res/resource.h"
+#include "scene/paths.h"
+#include "scene/velmora3d.h"
+
+namespace {
+
+framework::FileDialogResult ShowDocumentFileDialog(bool open, const char* defaultExtension, const char* filter,
+                                                   unsigned flags) {
+  framework::FileDialogRequest request;
+  request.open = open;
+  request.defaultExtension = defaultExtension;
+  request.flags = flags;
+  request.filter = filter;
+  return framework::ShowFileDialog(request);
+}
+
+// The exporters tell only that the file could not be written. Preparing the
+// same target again finds the cause when it lies in the path (a missing or
+// read-only folder, a folder in the file's place); a failure further on
+// (a full disk) is reported as the general file error.
+std::string ExportFailureText(const std::string& path) {
+  try {
+    framework::OutputFile probe;
+    probe.Open(path);
+    probe.Discard();
+  } catch (const framework::FileException& error) {
+    return framework::FileErrorText(error.cause(), path);
+  } catch (...) {
+  }
+  return framework::FileErrorText(framework::FileException::Cause::Generic, path);
+}
+
+}  // namespace
+
+void AssignAllMaterials() {
+  CVelmora3D& scene = *g_pScene;
+  if (scene.m_models.empty()) return;
+  scene.m_animationMaterials.resize(scene.m_models.front().m_animations.size());
+  if (scene.m_animationMaterials.empty()) return;
+  std::vector<int>& newest = scene.m_animationMaterials.back();
+  newest.resize(scene.m_materials.size());
+  std::iota(newest.begin(), newest.end(), 0);
+}
+
+void COrvaneDoc::OnFileOpen() {
+  const framework::FileDialogResult chosen =
+      ShowDocumentFileDialog(true, "mqo", kOpenFilter, framework::OFN_HIDEREADONLY);
+  if (chosen.code != framework::IDOK) return;
+  OnOpenDocument(chosen.path);
+}
+
+void COrvaneDoc::OnFileSave() {
+  if (framework::EqualsNoCase(DocumentPathExtension(GetPathName()), "orvane")) {
+    OnSaveDocument(GetPathName());
+  } else {
+    OnFileSaveAs();
+  }
+}
+
+void COrvaneDoc::OnFileSaveAs() {
+  const framework::FileDialogResult chosen = ShowDocumentFileDialog(
+      false, "orvane", kSaveAsFilter, framework::OFN_HIDEREADONLY | framework::OFN_OVERWRITEPROMPT);
+  if (chosen.code != framework::IDOK) return;
+  const std::string& path = chosen.path;
+  SetCurrentDirectoryToFile(path);
+
+  bool exported = true;
+  switch (chosen.filterIndex) {
+    case 1:
+      OnSaveDocument(path);  // reports its own failure
+      return;
+    case 2:
+      // Without a model there is nothing to write and no file is touched.
+      if (g_pScene->m_models.empty()) return;
+      exported = ExportBoneAnimation(path, 1.0f);
+      break;
+    case 3:
+      exported = ExportMqo(path, 1.0f);
+      break;
+    case 4:
+      if (g_pScene->m_models.empty()) return;
+      exported = ExportScript(path);
+      break;
+    default:
+      return;
+  }
+  if (!exported)
+    framework::ShowMessageBox(ExportFailureText(path), framework::MessageButtons::Ok, framework::MessageIcon::Warning);
+}
+
+void COrvaneDoc::OnLoadAnimation() {
+  const framework::FileDialogResult chosen =
+      ShowDocumentFileDialog(true, "fbx", kMotionFilter, framework::OFN_HIDEREADONLY);
+  if (chosen.code != framework::IDOK) return;
+  if (!ImportAnimationFile(chosen.path, *m_pLoader)) return;
+  std::string name;
+  GetFileNamePart(name, chosen.path);
+  g_pScene->m_animationFiles.push_back(name);
+  AssignAllMaterials();
+  UpdateAllViews(nullptr, kHintContentChanged);
+}
+
+framework::CommandTarget::Handler COrvaneDoc::FindCommandHandler(unsigned id) {
+  static const framework::CommandTable<COrvaneDoc> table{
+      {framework::ID_FILE_OPEN, &COrvaneDoc::OnFileOpen},
+      {framework::ID_FILE_SAVE_AS, &COrvaneDoc::OnFileSaveAs},
+      {framework::ID_FILE_SAVE, &COrvaneDoc::OnFileSave},
+      {ID_FILE_LOAD_ANIMATION, &COrvaneDoc::OnLoadAnimation},
+      {ID_SETTINGS, &COrvaneDoc::OnSettings},
+  };
+  if (Handler handler = table.Find(*this, id)) return handler;
+  return Document::FindCommandHandler(id);
+}

@@ -1,0 +1,331 @@
+// Every road into the document's open operation: the document's own Open
+// command and the framework's routes, for documents, FBX files and other
+// files, with their hints, paths, titles, modified flags and recent files.
+
+#include <filesystem>
+
+#include "document/tests/document_fixture.h"
+#include "fbximport/fbx_loader.h"
+#include "platform/framework/command_ids.h"
+#include "platform/framework/file_dialog.h"
+#include "platform/framework/path_name.h"
+
+namespace document_testing {
+namespace {
+
+using framework::ScriptedFileDialog;
+using Lists = std::vector<std::vector<int>>;
+using Names = std::vector<std::string>;
+
+class DocumentOpen : public DocumentTest {
+ protected:
+  // Runs the document's Open command with the user choosing `path`.
+  void OpenCommand(const std::string& path) {
+    files_.answers.push_back(ScriptedFileDialog::Choose(path));
+    ASSERT_TRUE(app_->RouteCommand(framework::ID_FILE_OPEN));
+  }
+};
+
+TEST_F(DocumentOpen, OpenCommandShowsItsDialogAndCancelChangesNothing) {
+  doc().OnOpenDocument(CopyModel(kCubes));
+  hints().clear();
+  files_.answers.push_back(ScriptedFileDialog::Cancel());
+  ASSERT_TRUE(app_->RouteCommand(framework::ID_FILE_OPEN));
+
+  ASSERT_EQ(files_.requests.size(), 1u);
+  const framework::FileDialogRequest& request = files_.requests[0];
+  EXPECT_TRUE(request.open);
+  EXPECT_EQ(request.defaultExtension, "mqo");
+  EXPECT_EQ(request.fileName, "");
+  EXPECT_EQ(request.flags, framework::OFN_HIDEREADONLY);
+  EXPECT_EQ(request.filter,
+            "対応している全ての形式(*.orvane;*.fbx)|*.orvane;*.fbx|Tavro Orvaneファイル(*.orvane)|*.orvane|"
+            "FBXファイル(*.fbx)|*.fbx|");
+  EXPECT_EQ(request.filterIndex, 1);
+  EXPECT_EQ(hints(), "");
+  EXPECT_EQ(scene().m_models.size(), 4u);
+}
+
+// An FBX file by the Open command and through the framework: the same
+// import, different path names, titles, recent files and hints.
+TEST_F(DocumentOpen, FbxFileIsUntitledByTheOpenCommandAndNamedThroughTheFramework) {
+  struct Case {
+    bool framework;
+    std::string title;
+    std::string hints;
+  };
+  for (const Case& c : {Case{false, "無題", "2"}, Case{true, kCubes, "20"}}) {
+    SCOPED_TRACE(c.framework);
+    const std::string path = CopyModel(kCubes);
+    std::filesystem::current_path("/");
+    doc().SetModifiedFlag(true);
+    const CFbxLoader* oldLoader = doc().m_pLoader.get();
+    hints().clear();
+    messages_.answers.push_back(framework::MessageAnswer::No);  // the framework's save-changes prompt
+    if (c.framework) {
+      ASSERT_TRUE(FrameworkOpen(path));
+    } else {
+      OpenCommand(path);
+    }
+
+    EXPECT_EQ(hints(), c.hints);
+    EXPECT_EQ(doc().GetTitle(), c.title);
+    EXPECT_EQ(doc().GetPathName(), folder_.File(c.title));
+    EXPECT_EQ(RecentFiles(), c.framework ? Names{path} : Names{});
+    // The command asks nothing and keeps the flag; the framework clears it.
+    EXPECT_EQ(messages_.messages.size(), c.framework ? 1u : 0u);
+    EXPECT_EQ(doc().IsModified(), !c.framework);
+    EXPECT_EQ(CurrentDirectory(), folder_.path());
+    EXPECT_NE(doc().m_pLoader.get(), oldLoader);
+    EXPECT_EQ(scene().m_fbxFileName, kCubes);
+    EXPECT_EQ(scene().m_models.size(), 4u);
+    ASSERT_EQ(scene().m_materials.size(), 2u);
+    for (const CModel& model : scene().m_models) {
+      EXPECT_FALSE(model.m_submeshes.empty());
+      for (const Submesh& group : model.m_submeshes) EXPECT_NE(group.vertexBuffer, nullptr);
+    }
+    messages_.messages.clear();
+    app_->GetRecentFileList().Remove(0);
+  }
+}
+
+// Other extensions: the scene is emptied and the folder changes, the loader
+// stays; by the command the path stays too, through the framework the
+// document takes the file's path.
+TEST_F(DocumentOpen, OtherFilesEmptyTheSceneAndKeepTheLoader) {
+  std::filesystem::create_directories(folder_.File("dir.v2"));
+  const std::vector<std::string> names = {"notes.mqo", "README", "dir.v2/model", "trailing.", "model.fbx.bak"};
+  for (const std::string& name : names) {
+    for (const bool throughFramework : {false, true}) {
+      SCOPED_TRACE(name + (throughFramework ? " through the framework" : " by the command"));
+      doc().OnOpenDocument(CopyModel(kCubes, "start.fbx"));
+      const std::string pathBefore = doc().GetPathName();
+      const CFbxLoader* loader = doc().m_pLoader.get();
+      const std::string path = folder_.File(name);
+      WriteFile(path, "not a model");
+      std::filesystem::current_path("/");
+      hints().clear();
+
+      if (throughFramework) {
+        ASSERT_TRUE(FrameworkOpen(path));
+      } else {
+        OpenCommand(path);
+      }
+
+      EXPECT_EQ(hints(), throughFramework ? "20" : "2");
+      EXPECT_TRUE(scene().m_models.empty());
+      EXPECT_TRUE(scene().m_materials.empty());
+      EXPECT_EQ(doc().m_pLoader.get(), loader);
+      EXPECT_EQ(scene().m_fbxFileName, "start.fbx");
+      EXPECT_EQ(CurrentDirectory(), std::filesystem::path(path).parent_path().string());
+      EXPECT_EQ(doc().GetPathName(), throughFramework ? path : pathBefore);
+      EXPECT_EQ(doc().GetTitle(), throughFramework ? framework::FileNamePart(path) : "無題");
+      EXPECT_TRUE(messages_.messages.empty());
+    }
+  }
+}
+
+// The extension is sought in the whole path and matched without case.
+TEST_F(DocumentOpen, ExtensionIsTheTextAfterTheLastDotOfTheWholePath) {
+  struct Case {
+    std::string path;
+    std::string extension;
+  };
+  for (const Case& c : {Case{"/a/b/model.fbx", "fbx"}, Case{"/a/b.c/model", "c/model"}, Case{"/a/model.", ""},
+                        Case{"/a/model", ""}, Case{"C:\\a.b\\model", "b\\model"}, Case{"/a/P.ORVANE", "ORVANE"}}) {
+    EXPECT_EQ(DocumentPathExtension(c.path), c.extension) << c.path;
+  }
+
+  std::filesystem::create_directories(folder_.File("x.fbx"));
+  const std::string inFolder = CopyModel(kCubes, "x.fbx/model");
+  ASSERT_TRUE(doc().OnOpenDocument(inFolder));
+  EXPECT_TRUE(scene().m_models.empty()) << "a folder's extension is no file type";
+
+  ASSERT_TRUE(doc().OnOpenDocument(CopyModel(kCubes, "MODEL.FBX")));
+  EXPECT_EQ(scene().m_models.size(), 4u);
+  EXPECT_EQ(scene().m_fbxFileName, "MODEL.FBX");
+
+  const std::string document = WriteDocument("Project.ORVANE", "MODEL.FBX", {});
+  ASSERT_TRUE(doc().OnOpenDocument(document));
+  EXPECT_EQ(doc().GetPathName(), document);
+  EXPECT_EQ(scene().m_materials[0].GetName(), "DocMaterialA");
+  EXPECT_EQ(scene().m_models.size(), 4u);
+}
+
+// A document with all its files: the archive's settings, the model with the
+// document's materials, every animation in stored order with its list.
+TEST_F(DocumentOpen, DocumentOpensThroughEitherRouteWithModelAndAnimations) {
+  CopyModel(kCubes);
+  CopyModel(kMotion50, "walk.fbx");
+  CopyModel(kMotion93, "run.fbx");
+  CopyModel(kMotion50, "jump.fbx");
+  const std::string path = WriteDocument("project.orvane", kCubes, {"walk.fbx", "run.fbx", "jump.fbx"});
+  for (const bool throughFramework : {false, true}) {
+    SCOPED_TRACE(throughFramework);
+    std::filesystem::current_path("/");
+    const CFbxLoader* oldLoader = doc().m_pLoader.get();
+    app_->GetRecentFileList().Remove(path);
+    doc().SetModifiedFlag(true);
+    hints().clear();
+    messages_.answers.push_back(framework::MessageAnswer::No);
+    if (throughFramework) {
+      ASSERT_TRUE(FrameworkOpen(path));
+    } else {
+      OpenCommand(path);
+    }
+
+    EXPECT_EQ(hints(), throughFramework ? "20" : "2");
+    EXPECT_EQ(doc().GetPathName(), path);
+    EXPECT_EQ(doc().GetTitle(), "project.orvane");
+    EXPECT_EQ(RecentFiles(), Names{path});
+    EXPECT_FALSE(doc().IsModified());
+    EXPECT_NE(doc().m_pLoader.get(), oldLoader);
+    EXPECT_EQ(CurrentDirectory(), folder_.path());
+
+    EXPECT_EQ(scene().m_smoothingAngle, 45.0f);
+    EXPECT_EQ(scene().m_fpsChoice, 1);
+    EXPECT_EQ(scene().m_distance, -250.0f);
+    ASSERT_EQ(scene().m_materials.size(), 2u);
+    EXPECT_EQ(scene().m_materials[1].GetName(), "DocMaterialB");
+    ASSERT_EQ(scene().m_models.size(), 4u);
+    for (const CModel& model : scene().m_models) EXPECT_EQ(model.m_smoothingAngle, 45.0f);
+    EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "jump.fbx"}));
+    EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {1, 11}, {2, 12}}));
+    const std::vector<BoneAnimation>& animations = scene().m_models[0].m_animations;
+    ASSERT_EQ(animations.size(), 3u);
+    EXPECT_EQ(animations[0].name, "walk");
+    EXPECT_EQ(animations[1].frames.size(), 93u);
+    EXPECT_EQ(animations[2].frames.size(), 50u);
+  }
+}
+
+TEST_F(DocumentOpen, SecondOfThreeAnimationFilesMissingLeavesTheFirstAndThird) {
+  CopyModel(kCubes);
+  CopyModel(kMotion50, "walk.fbx");
+  CopyModel(kMotion93, "jump.fbx");
+  const std::string path = WriteDocument("project.orvane", kCubes, {"walk.fbx", "run.fbx", "jump.fbx"});
+  ASSERT_TRUE(FrameworkOpen(path));
+
+  EXPECT_EQ(hints(), "20");
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "jump.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {2, 12}}));
+  ASSERT_EQ(scene().m_models[0].m_animations.size(), 2u);
+  EXPECT_EQ(scene().m_models[0].m_animations[1].name, "jump");
+  EXPECT_EQ(scene().m_models[0].m_animations[1].frames.size(), 93u);
+  EXPECT_EQ(messages_.Texts(), Names{"アニメーション初期化失敗"});
+}
+
+// Without a model file, or with one that has no material, no animation can
+// be imported: the document keeps its materials and settings and drops
+// every animation file name and list.
+TEST_F(DocumentOpen, DocumentWithoutUsableModelDropsItsAnimations) {
+  CopyModel(kMotion50, "walk.fbx");
+  CopyModel(kNoMaterial);
+  struct Case {
+    std::string model;
+    size_t models;
+  };
+  for (const Case& c : {Case{"missing.fbx", 0}, Case{"", 0}, Case{kNoMaterial, 1}}) {
+    SCOPED_TRACE(c.model);
+    const std::string path = WriteDocument("project.orvane", c.model, {"walk.fbx", "walk.fbx"});
+    ASSERT_TRUE(FrameworkOpen(path));
+
+    EXPECT_EQ(hints(), "20");
+    EXPECT_EQ(doc().GetTitle(), "project.orvane");
+    EXPECT_EQ(scene().m_models.size(), c.models);
+    ASSERT_EQ(scene().m_materials.size(), 2u);
+    EXPECT_EQ(scene().m_materials[0].GetName(), "DocMaterialA");
+    EXPECT_EQ(scene().m_smoothingAngle, 45.0f);
+    EXPECT_EQ(scene().m_distance, -250.0f);
+    EXPECT_TRUE(scene().m_animationFiles.empty());
+    EXPECT_TRUE(scene().m_animationMaterials.empty());
+    EXPECT_TRUE(messages_.messages.empty());
+  }
+}
+
+// An empty document reads nothing: the scene keeps its defaults and the FBX
+// file name it held, and that model is looked for in the new folder.
+TEST_F(DocumentOpen, EmptyDocumentKeepsTheFbxFileNameAndLooksForItInItsFolder) {
+  const std::string empty = folder_.File("empty.orvane");
+  WriteFile(empty, "");
+  for (const bool modelThere : {false, true}) {
+    SCOPED_TRACE(modelThere);
+    std::filesystem::remove(folder_.File(kCubes));
+    ASSERT_TRUE(doc().OnOpenDocument(CopyModel(kCubes)));
+    if (!modelThere) std::filesystem::remove(folder_.File(kCubes));
+    scene().m_distance = -5.0f;
+    hints().clear();
+
+    ASSERT_TRUE(FrameworkOpen(empty));
+    EXPECT_EQ(hints(), "20");
+    EXPECT_EQ(doc().GetTitle(), "empty.orvane");
+    EXPECT_FALSE(doc().IsModified());
+    EXPECT_EQ(scene().m_fbxFileName, kCubes);
+    EXPECT_EQ(scene().m_distance, -1000.0f);
+    EXPECT_EQ(scene().m_models.size(), modelThere ? 4u : 0u);
+    // Kept from before, not read from an archive: the model's materials.
+    EXPECT_EQ(scene().m_materials.size(), 0u);
+  }
+}
+
+// A broken archive: the framework's message and false; by the command
+// nothing further happens, through the framework a new document starts and
+// a recent-file entry that failed is removed.
+TEST_F(DocumentOpen, BrokenDocumentFailsWithTheFrameworksMessage) {
+  const std::string good = WriteDocument("good.orvane", "", {});
+  std::string bytes = ReadFile(good);
+  const std::string broken = folder_.File("broken.orvane");
+  WriteFile(broken, bytes.substr(0, bytes.size() - 3));
+
+  ASSERT_TRUE(doc().OnOpenDocument(CopyModel(kCubes)));
+  const CFbxLoader* loader = doc().m_pLoader.get();
+  hints().clear();
+  OpenCommand(broken);
+  EXPECT_EQ(messages_.Texts(), Names{"予期しないファイル形式です。"});
+  EXPECT_EQ(hints(), "");
+  EXPECT_EQ(doc().m_pLoader.get(), loader);
+  EXPECT_EQ(doc().GetTitle(), "無題");
+  EXPECT_TRUE(doc().IsModified()) << "the read that failed part-way set it";
+
+  // Through the recent-file list: the prompt is answered No, the read fails,
+  // the framework starts afresh and forgets the entry.
+  app_->GetRecentFileList().Add(good);
+  app_->GetRecentFileList().Add(broken);
+  messages_.messages.clear();
+  messages_.answers.push_back(framework::MessageAnswer::No);
+  doc().OnOpenDocument(CopyModel(kCubes));
+  hints().clear();
+  ASSERT_TRUE(app_->RouteCommand(framework::ID_FILE_MRU_FILE1));
+  EXPECT_EQ(messages_.messages.size(), 2u);
+  EXPECT_EQ(RecentFiles(), Names{good});
+  EXPECT_EQ(doc().GetTitle(), "無題");
+  EXPECT_FALSE(doc().IsModified());
+  EXPECT_TRUE(scene().m_models.empty());
+  EXPECT_EQ(hints(), "") << "the new document gets no initial update";
+
+  // A file that cannot be opened at all leaves the flag as it was.
+  doc().SetModifiedFlag(false);
+  EXPECT_FALSE(FrameworkOpen(folder_.File("absent.orvane")));
+  EXPECT_FALSE(doc().IsModified());
+}
+
+// The framework's prompt before an open: Cancel abandons it and keeps the
+// recent-file entry.
+TEST_F(DocumentOpen, CancelledPromptAbandonsTheOpenAndKeepsTheRecentEntry) {
+  const std::string path = CopyModel(kCubes);
+  app_->GetRecentFileList().Add(path);
+  ASSERT_TRUE(doc().OnOpenDocument(CopyModel(kMotion50, "other.fbx")));
+  doc().SetModifiedFlag(true);
+  hints().clear();
+  messages_.answers.push_back(framework::MessageAnswer::Cancel);
+  ASSERT_TRUE(app_->RouteCommand(framework::ID_FILE_MRU_FILE1));
+
+  EXPECT_EQ(messages_.Texts(), Names{"無題 への変更を保存しますか?"});
+  EXPECT_EQ(RecentFiles(), Names{path});
+  EXPECT_EQ(scene().m_fbxFileName, "other.fbx");
+  EXPECT_TRUE(doc().IsModified());
+  EXPECT_EQ(hints(), "");
+}
+
+}  // namespace
+}  // namespace document_testing
