@@ -1,7 +1,5 @@
 #include "app/document_factory.h"
 
-#include "platform/framework/document.h"
+#include "document/orvane_doc.h"
 
-// Until the program's own document is in place, the framework's plain
-// document stands in for it.
-std::unique_ptr<framework::Document> CreateOrvaneDocument() { return std::make_unique<framework::Document>(); }
+std::unique_ptr<framework::Document> CreateOrvaneDocument() { return std::make_unique<COrvaneDoc>(); }

@@ -79,6 +79,7 @@ COrvaneApp::~COrvaneApp() = default;
 bool COrvaneApp::InitInstance(const std::vector<std::string>& arguments) {
   framework::SetMessageBoxService(&m_messageBoxes);
   framework::SetFileDialogService(&m_fileDialogs);
+  framework::SetDialogService(&m_dialogs);
   m_exitCode = 1;
 
   LoadStdProfileSettings(4);
@@ -113,6 +114,7 @@ int COrvaneApp::ExitInstance() {
   m_shellOpenServer.reset();
   framework::SetMessageBoxService(nullptr);
   framework::SetFileDialogService(nullptr);
+  framework::SetDialogService(nullptr);
   return 0;
 }
 

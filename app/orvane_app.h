@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/setting_dialog_window.h"
 #include "app/wx_services.h"
 #include "platform/framework/application.h"
 
@@ -20,6 +21,7 @@ struct ApplicationServices {
   WxSettingsStore m_settings;
   WxMessageBoxService m_messageBoxes;
   WxFileDialogService m_fileDialogs;
+  WxDialogService m_dialogs;
 };
 
 class COrvaneApp : private ApplicationServices, public framework::Application {

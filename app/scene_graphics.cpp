@@ -1,5 +1,6 @@
 #include "app/scene_graphics.h"
 
+#include "document/orvane_doc.h"
 #include "platform/framework/document.h"
 #include "platform/gpu/result.h"
 #include "scene/node_matrix_provider.h"
@@ -13,8 +14,9 @@ class IdentityNodeMatrices : public NodeMatrixProvider {
   void GetNodeMatrix(int, Matrix4& matrix, float) const override { matrix = Matrix4::Identity(); }
 };
 
-NodeMatrixProvider* DocumentLoader(framework::Document* document) {
+const NodeMatrixProvider* DocumentLoader(framework::Document* document) {
   static IdentityNodeMatrices identity;
+  if (auto* orvane = dynamic_cast<COrvaneDoc*>(document)) return &orvane->GetNodeMatrices();
   return document != nullptr ? &identity : nullptr;
 }
 
@@ -26,7 +28,7 @@ bool InitSceneDevice(gpu::Window* window) {
 }
 
 void RenderScene(framework::Document* document) {
-  NodeMatrixProvider* loader = DocumentLoader(document);
+  const NodeMatrixProvider* loader = DocumentLoader(document);
   if (g_pScene == nullptr || loader == nullptr || g_pScene->m_pDevice == nullptr) return;
   g_pScene->Render(*loader);
 }

@@ -12,7 +12,7 @@
 #include "app/main_frame.h"
 #include "app/material_view.h"
 #include "app/orvane_app.h"
-#include "app/setting_dialog.h"
+#include "app/setting_dialog_window.h"
 #include "app/wx_services.h"
 #include "platform/framework/document.h"
 #include "platform/framework/file_dialog.h"
@@ -134,31 +134,47 @@ TEST(MaterialDialog, ADoubleClickRunsItAndOkWritesBackKeepingATakenName) {
 
 TEST(SettingDialog, ShowsTheAngleAndChoiceAndReadsThemBack) {
   framework::RecordingMessageBox messages;
-  CSettingDialog dialog(&MainFrame());
+  CSettingDialog settings;
+  settings.m_smoothingAngle = 89.5f;
+  settings.m_fpsChoice = 1;
+  SettingDialogWindow dialog(&MainFrame(), settings);
   EXPECT_EQ(FromWx(dialog.GetTitle()), "設定");
   auto* edit = static_cast<wxTextCtrl*>(FindDialogControl(dialog, IDC_SMOOTHING_ANGLE));
   auto* fps30 = static_cast<wxRadioButton*>(FindDialogControl(dialog, IDC_FPS_30));
   auto* fps60 = static_cast<wxRadioButton*>(FindDialogControl(dialog, IDC_FPS_60));
-  dialog.m_smoothingAngle = 89.5f;
-  dialog.m_fpsChoice = 1;
   dialog.TransferDataToWindow();
   EXPECT_EQ(FromWx(edit->GetValue()), "89.5");
   EXPECT_TRUE(fps60->GetValue());
   EXPECT_FALSE(fps30->GetValue());
 
   // A stored choice of 5: no button checked, confirmed as -1.
-  dialog.m_fpsChoice = 5;
+  settings.m_fpsChoice = 5;
   dialog.TransferDataToWindow();
   EXPECT_FALSE(fps30->GetValue());
   EXPECT_FALSE(fps60->GetValue());
   edit->ChangeValue("45");
   ASSERT_TRUE(dialog.TransferDataFromWindow());
-  EXPECT_EQ(dialog.m_smoothingAngle, 45.0f);
-  EXPECT_EQ(dialog.m_fpsChoice, -1);
+  EXPECT_EQ(settings.m_smoothingAngle, 45.0f);
+  EXPECT_EQ(settings.m_fpsChoice, -1);
 
   edit->ChangeValue("x");
   EXPECT_FALSE(dialog.TransferDataFromWindow());
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"数字を入力してください。"}));
+  EXPECT_EQ(settings.m_smoothingAngle, 45.0f);
+}
+
+TEST(SettingDialog, TheSettingsCommandRunsTheWindowAndAppliesTheChoice) {
+  MainFrame();
+  g_pScene->m_fpsChoice = 0;
+  AnswerNextDialog<SettingDialogWindow>([](SettingDialogWindow& dialog) {
+    static_cast<wxRadioButton*>(FindDialogControl(dialog, IDC_FPS_60))->SetValue(true);
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog.FindWindow(wxID_OK));
+    dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+  });
+  ASSERT_TRUE(theApp.RouteCommand(ID_SETTINGS));
+  EXPECT_EQ(g_pScene->m_fpsChoice, 1);
+  g_pScene->m_fpsChoice = 0;
 }
 
 TEST(AboutBox, ShowsTheVersionAndClosesWithOk) {
