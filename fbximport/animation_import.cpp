@@ -131,12 +131,13 @@ bool ImportAnimationFile(const std::string& path, CFbxLoader& loader) {
   GetBaseName(name, path);
 
   CVelmora3D& scene = *g_pScene;
+  if (scene.m_models.empty()) return true;
   size_t perFrame = 0;
   for (size_t m = 0; m < scene.m_models.size(); ++m) {
     const bool bones = m < loader.m_meshes.size() && !loader.m_meshes[m].boneNames.empty();
     perFrame += bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize;
   }
-  if (perFrame != 0 && static_cast<size_t>(frameCount) > kMaxStoredMatrices / perFrame) {
+  if (static_cast<size_t>(frameCount) > kMaxStoredMatrices / perFrame) {
     Report(kReadFailed);
     return false;
   }

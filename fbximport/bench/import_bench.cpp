@@ -35,11 +35,15 @@ void ImportModel(benchmark::State& state, const std::string& path) {
     for (const CModel& model : scene.m_models) triangles += model.m_faces.size();
     g_pScene = nullptr;
   }
+  if (triangles == 0) state.SkipWithError("the model file did not import");
   state.counters["triangles"] = static_cast<double>(triangles);
 }
 
+// The largest of the assimp test models that can be opened (the larger
+// transparentTest.fbx has a damaged header; neither Assimp nor our reader
+// opens it): a skinned Blender mesh of 2,112 triangles.
 void LargestAssimpModel(benchmark::State& state) {
-  ImportModel(state, "/usr/share/assimp/models/FBX/transparentTest.fbx");
+  ImportModel(state, "/usr/share/assimp/models/FBX/animation_with_skeleton.fbx");
 }
 
 void MillionTriangles(benchmark::State& state) {
