@@ -8,8 +8,7 @@
 #include "fbximport/frame_time.h"
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/fbx_text.h"
-#include "platform/framework/message_box.h"
-#include "scene/velmora3d.h"
+#include "fbximport/tests/scene_under_test.h"
 
 using fbxtest::FbxText;
 
@@ -72,21 +71,18 @@ Matrix4 Moved(float x, float y, float z) { return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0
 class AnimationImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = g_pScene;
-    g_pScene = &scene_;
     ImportFbxFile(fbxtest::WriteTempFile("model.fbx", ModelFile()), loader_, true);
     ASSERT_EQ(scene_.m_models.size(), 2u);
   }
-  void TearDown() override { g_pScene = previous_; }
 
   std::string Motion(const std::string& name, int64_t start, int64_t stop, bool take = true, bool reversed = false) {
     return fbxtest::WriteTempFile(name, MotionFile(start, stop, take, reversed));
   }
 
-  CVelmora3D scene_;
-  CFbxLoader loader_;
-  framework::RecordingMessageBox messages_;
-  CVelmora3D* previous_ = nullptr;
+  SceneUnderTest test_;
+  CVelmora3D& scene_ = test_.scene;
+  CFbxLoader& loader_ = test_.loader;
+  framework::RecordingMessageBox& messages_ = test_.messages;
 };
 
 void ExpectMatrix(const Matrix4& actual, const Matrix4& expected) {
@@ -212,15 +208,10 @@ TEST_F(AnimationImport, SceneWithoutModelsStillAcceptsAMotionFile) {
 }
 
 TEST(AnimationImportWithoutModel, LoaderWithoutMaterialsRefusesSilently) {
-  CVelmora3D scene;
-  CVelmora3D* previous = g_pScene;
-  g_pScene = &scene;
-  framework::RecordingMessageBox messages;
-  CFbxLoader loader;
-  EXPECT_FALSE(ImportAnimationFile(fbxtest::WriteTempFile("walk.fbx", MotionFile(0, kSecond)), loader));
-  EXPECT_TRUE(messages.Texts().empty());
-  EXPECT_EQ(loader.m_pAnimScene, nullptr);
-  g_pScene = previous;
+  SceneUnderTest test;
+  EXPECT_FALSE(ImportAnimationFile(fbxtest::WriteTempFile("walk.fbx", MotionFile(0, kSecond)), test.loader));
+  EXPECT_TRUE(test.messages.Texts().empty());
+  EXPECT_EQ(test.loader.m_pAnimScene, nullptr);
 }
 
 TEST(BonePalette, MeshOutsideTheRecordsGetsTheIdentityPalette) {

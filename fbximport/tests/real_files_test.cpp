@@ -17,9 +17,8 @@
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
 #include "fbximport/model_builder.h"
+#include "fbximport/tests/scene_under_test.h"
 #include "platform/fbx/manager.h"
-#include "platform/framework/message_box.h"
-#include "scene/velmora3d.h"
 
 namespace {
 
@@ -137,12 +136,10 @@ TEST(RealFiles, MaterialsTakeTheValuesTheFileWrites) {
   // cubes_with_names.fbx (ASCII) writes for Mat_Green: Lambert, DiffuseColor
   // 0,1,0, DiffuseFactor 0.800000011920929, TransparencyFactor 1, AmbientColor
   // 0,0,0 and no emissive colour (the Lambert default: black).
-  CVelmora3D scene;
-  CVelmora3D* previous = g_pScene;
-  g_pScene = &scene;
-  CFbxLoader loader;
-  ImportFbxFile(kModels + "cubes_with_names.fbx", loader, true);
-  g_pScene = previous;
+  SceneUnderTest test;
+  const CVelmora3D& scene = test.scene;
+  const CFbxLoader& loader = test.loader;
+  ImportFbxFile(kModels + "cubes_with_names.fbx", test.loader, true);
   ASSERT_EQ(loader.m_materialRecords.size(), 2u);
   const ImportedMaterial& green = loader.m_materialRecords[0];
   EXPECT_EQ(green.name, "Mat_Green");
@@ -168,12 +165,10 @@ TEST(RealFiles, MaterialsTakeTheValuesTheFileWrites) {
 }
 
 TEST(RealFiles, TextureNamesKeepTheFileNameOnly) {
-  CVelmora3D scene;
-  CVelmora3D* previous = g_pScene;
-  g_pScene = &scene;
-  CFbxLoader loader;
-  ImportFbxFile(kModels + "spider.fbx", loader, true);
-  g_pScene = previous;
+  SceneUnderTest test;
+  const CVelmora3D& scene = test.scene;
+  const CFbxLoader& loader = test.loader;
+  ImportFbxFile(kModels + "spider.fbx", test.loader, true);
   ASSERT_EQ(loader.m_materialRecords.size(), 4u);
   EXPECT_EQ(loader.m_materialRecords[0].diffuseTexture, "D:\\projects\\assimp_int\\test\\models\\OBJ\\drkwood2.jpg");
   EXPECT_EQ(scene.m_materials[0].m_texturePath, "drkwood2.jpg");
@@ -223,15 +218,12 @@ TEST(RealFiles, AnimationOfASkinnedModelMatchesAssimpsKeyFrames) {
   // The model file is its own motion file. Its take stops at 38,488,465,000
   // units (0.8333 s): 50 frames. Blender keyed it at 24 frames per second,
   // so frame f of 1/60 s meets key 2f/5 when f is a multiple of 5.
-  CVelmora3D scene;
-  CVelmora3D* previous = g_pScene;
-  g_pScene = &scene;
-  framework::RecordingMessageBox messages;
-  CFbxLoader loader;
+  SceneUnderTest test;
   const std::string path = kModels + "animation_with_skeleton.fbx";
-  ImportFbxFile(path, loader, true);
-  ASSERT_TRUE(ImportAnimationFile(path, loader));
-  g_pScene = previous;
+  ImportFbxFile(path, test.loader, true);
+  ASSERT_TRUE(ImportAnimationFile(path, test.loader));
+  const CFbxLoader& loader = test.loader;
+  const CVelmora3D& scene = test.scene;
   const BoneAnimation& animation = scene.m_models.at(0).m_animations.at(0);
   EXPECT_EQ(animation.name, "animation_with_skeleton");
   ASSERT_EQ(animation.frames.size(), 50u);
@@ -262,15 +254,12 @@ TEST(RealFiles, BonePalettesUseTheReadersOwnGlobalMatrices) {
   // The palettes, evaluated node by node with parents first, equal the
   // inverse bind matrix times the reader's evaluation of the bone's whole
   // chain, bit for bit.
-  CVelmora3D scene;
-  CVelmora3D* previous = g_pScene;
-  g_pScene = &scene;
-  framework::RecordingMessageBox messages;
-  CFbxLoader loader;
+  SceneUnderTest test;
   const std::string path = kModels + "huesitos.fbx";
-  ImportFbxFile(path, loader, true);
-  ASSERT_TRUE(ImportAnimationFile(path, loader));
-  g_pScene = previous;
+  ImportFbxFile(path, test.loader, true);
+  ASSERT_TRUE(ImportAnimationFile(path, test.loader));
+  const CFbxLoader& loader = test.loader;
+  const CVelmora3D& scene = test.scene;
   const BoneAnimation& animation = scene.m_models.at(0).m_animations.at(0);
   ASSERT_EQ(animation.frames.size(), 93u);
   const ImportedMesh& mesh = loader.m_meshes[0];
