@@ -291,11 +291,7 @@ class AsciiReader {
       for (const Value& v : items)
         array.f64.push_back(v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.number);
     }
-    Value v;
-    v.type = ValueType::kArray;
-    v.index = static_cast<uint32_t>(node.arrays.size());
-    node.arrays.push_back(std::move(array));
-    node.values.push_back(v);
+    node.AddArray(std::move(array));
     return true;
   }
 

@@ -226,11 +226,7 @@ class BinaryReader {
       return Fail(ErrorKind::kCorrupt, "compressed array", p);
     }
     p += stored;
-    Value v;
-    v.type = ValueType::kArray;
-    v.index = static_cast<uint32_t>(node.arrays.size());
-    node.arrays.push_back(std::move(array));
-    node.values.push_back(v);
+    node.AddArray(std::move(array));
     return true;
   }
 

@@ -53,6 +53,14 @@ int64_t Array::GetInt(size_t i) const {
   return 0;
 }
 
+void Record::AddArray(Array array) {
+  Value v;
+  v.type = ValueType::kArray;
+  v.index = static_cast<uint32_t>(arrays.size());
+  arrays.push_back(std::move(array));
+  values.push_back(v);
+}
+
 Record* Record::Find(std::string_view child_name) {
   for (Record& c : children)
     if (c.name == child_name) return &c;

@@ -109,6 +109,8 @@ struct Record {
   std::vector<Array> arrays;
   std::vector<Record> children;
 
+  // Appends an array value.
+  void AddArray(Array array);
   // The first child of that name, or null.
   const Record* Find(std::string_view child_name) const;
   Record* Find(std::string_view child_name);

@@ -31,11 +31,7 @@ IOSettings::IOSettings(Manager* manager, const std::string& name)
 }
 
 IOSettings* IOSettings::Create(Manager* manager, const char* name) {
-  if (!manager) return nullptr;
-  auto settings = std::make_unique<IOSettings>(manager, name ? name : "");
-  IOSettings* raw = settings.get();
-  manager->Adopt(std::move(settings));
-  return raw;
+  return manager ? manager->Make<IOSettings>(name) : nullptr;
 }
 
 void IOSettings::Destroy() { manager_->Release(this); }
@@ -48,11 +44,7 @@ Importer::Importer(Manager* manager, const std::string& name)
 Importer::~Importer() = default;
 
 Importer* Importer::Create(Manager* manager, const char* name) {
-  if (!manager) return nullptr;
-  auto importer = std::make_unique<Importer>(manager, name ? name : "");
-  Importer* raw = importer.get();
-  manager->Adopt(std::move(importer));
-  return raw;
+  return manager ? manager->Make<Importer>(name) : nullptr;
 }
 
 void Importer::Destroy() { manager_->Release(this); }

@@ -87,6 +87,13 @@ class Manager {
   IOSettings* GetIOSettings() const { return settings_; }
 
   // Ownership (used by the Create functions and Destroy of each class).
+  template <class T>
+  T* Make(const char* name) {
+    auto object = std::make_unique<T>(this, name ? name : "");
+    T* raw = object.get();
+    Adopt(std::move(object));
+    return raw;
+  }
   void Adopt(std::unique_ptr<Object> object);
   void Release(Object* object);
   size_t GetObjectCount() const { return objects_.size(); }

@@ -194,13 +194,7 @@ Scene::Scene(Manager* manager, const std::string& name) : Object(ClassKind::kSce
 
 Scene::~Scene() = default;
 
-Scene* Scene::Create(Manager* manager, const char* name) {
-  if (!manager) return nullptr;
-  auto scene = std::make_unique<Scene>(manager, name ? name : "");
-  Scene* raw = scene.get();
-  manager->Adopt(std::move(scene));
-  return raw;
-}
+Scene* Scene::Create(Manager* manager, const char* name) { return manager ? manager->Make<Scene>(name) : nullptr; }
 
 void Scene::Destroy() {
   if (manager_) manager_->Release(this);

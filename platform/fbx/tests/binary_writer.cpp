@@ -170,12 +170,6 @@ void AddString(Record& r, std::string_view s) {
   r.values.push_back(value);
 }
 
-void AddArray(Record& r, Array array) {
-  Value value;
-  value.type = ValueType::kArray;
-  value.index = static_cast<uint32_t>(r.arrays.size());
-  r.arrays.push_back(std::move(array));
-  r.values.push_back(value);
-}
+void AddArray(Record& r, Array array) { r.AddArray(std::move(array)); }
 
 }  // namespace fbx::testing
