@@ -202,6 +202,8 @@ bool CreateDeviceAndSwapChain(Window* window, const SwapChainDesc& desc, Device*
 }
 
 Device::~Device() {
+  ReleaseAndClear(boundColor_);
+  ReleaseAndClear(boundDepth_);
   ReleaseAndClear(layout_);
   ReleaseAndClear(vertexShader_);
   ReleaseAndClear(pixelShader_);
@@ -414,14 +416,28 @@ std::vector<std::byte> Device::ReadBuffer(Buffer* buffer) {
 
 // ---- clears and pixels ---------------------------------------------------
 
+// A bound target is cleared through the framebuffer, which the driver can
+// defer like a draw; any other through its texture. Direct3D's clears ignore
+// the write mask, so the mask is lifted for the clear (scissor and depth
+// writes are never off here).
 void Device::ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) {
   if (view == nullptr || view->texture_ == nullptr) return;
-  glClearTexImage(view->texture_->name_, 0, GL_RGBA, GL_FLOAT, rgba);
+  if (view->texture_ != boundColor_) {
+    glClearTexImage(view->texture_->name_, 0, GL_RGBA, GL_FLOAT, rgba);
+    return;
+  }
+  glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearNamedFramebufferfv(framebuffer_, GL_COLOR, 0, rgba);
+  glColorMaski(0, (colorMask_ & 1) != 0, (colorMask_ & 2) != 0, (colorMask_ & 4) != 0, (colorMask_ & 8) != 0);
 }
 
 void Device::ClearDepthStencilView(DepthStencilView* view, float depth) {
   if (view == nullptr || view->texture_ == nullptr) return;
-  glClearTexImage(view->texture_->name_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  if (view->texture_ != boundDepth_) {
+    glClearTexImage(view->texture_->name_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return;
+  }
+  glClearNamedFramebufferfv(framebuffer_, GL_DEPTH, 0, &depth);
 }
 
 void Device::Finish() { glFinish(); }
@@ -439,10 +455,10 @@ std::vector<std::uint8_t> Device::ReadPixels(RenderTargetView* view) {
 // ---- pipeline state ------------------------------------------------------
 
 void Device::SetRenderTargets(RenderTargetView* target, DepthStencilView* depth) {
-  glNamedFramebufferTexture(framebuffer_, GL_COLOR_ATTACHMENT0,
-                            target != nullptr && target->texture_ != nullptr ? target->texture_->name_ : 0, 0);
-  glNamedFramebufferTexture(framebuffer_, GL_DEPTH_ATTACHMENT,
-                            depth != nullptr && depth->texture_ != nullptr ? depth->texture_->name_ : 0, 0);
+  Rebind(boundColor_, target != nullptr ? target->texture_ : nullptr);
+  Rebind(boundDepth_, depth != nullptr ? depth->texture_ : nullptr);
+  glNamedFramebufferTexture(framebuffer_, GL_COLOR_ATTACHMENT0, boundColor_ != nullptr ? boundColor_->name_ : 0, 0);
+  glNamedFramebufferTexture(framebuffer_, GL_DEPTH_ATTACHMENT, boundDepth_ != nullptr ? boundDepth_->name_ : 0, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
 }
 
@@ -495,8 +511,8 @@ void Device::SetBlendState(BlendState* state, const float blendFactor[4], std::u
   glBlendFuncSeparatei(0, BlendFactor(desc.srcBlend), BlendFactor(desc.destBlend), BlendFactor(desc.srcBlendAlpha),
                        BlendFactor(desc.destBlendAlpha));
   glBlendEquationSeparatei(0, BlendEquation(desc.blendOp), BlendEquation(desc.blendOpAlpha));
-  const std::uint8_t mask = desc.renderTargetWriteMask[0];
-  glColorMaski(0, (mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+  colorMask_ = desc.renderTargetWriteMask[0];
+  glColorMaski(0, (colorMask_ & 1) != 0, (colorMask_ & 2) != 0, (colorMask_ & 4) != 0, (colorMask_ & 8) != 0);
   if (blendFactor != nullptr) {
     glBlendColor(blendFactor[0], blendFactor[1], blendFactor[2], blendFactor[3]);
   } else {

@@ -105,8 +105,10 @@ class Device : public Resource {
   void ClearRenderTargetView(RenderTargetView* view, const float rgba[4]);
   void ClearDepthStencilView(DepthStencilView* view, float depth);
 
-  // The bound objects are not referenced by the device: callers keep them
-  // alive while they are bound. Null unbinds.
+  // As on Direct3D, the device keeps a reference to the bound views'
+  // textures, input layout, shaders and vertex buffers until they are
+  // replaced or the device goes; states, samplers, texture views and
+  // constant buffers take effect at once and are not kept. Null unbinds.
   void SetRenderTargets(RenderTargetView* target, DepthStencilView* depth);
   void SetViewport(const Viewport& viewport);
   void SetRasterizerState(RasterizerState* state);
@@ -151,6 +153,11 @@ class Device : public Resource {
   std::uint64_t nextSerial_ = 1;
   std::string lastError_;
 
+  // The textures of the bound views (referenced, so their names stay
+  // theirs), and the colour write mask of the blend state in force.
+  Texture2D* boundColor_ = nullptr;
+  Texture2D* boundDepth_ = nullptr;
+  std::uint8_t colorMask_ = kColorWriteAll;
   InputLayout* layout_ = nullptr;
   VertexShader* vertexShader_ = nullptr;
   PixelShader* pixelShader_ = nullptr;

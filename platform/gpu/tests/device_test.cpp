@@ -137,6 +137,22 @@ TEST_F(FlatDrawing, SourceAlphaBlendingMixesWithTheTarget) {
   EXPECT_EQ(c.a, 64);
 }
 
+TEST_F(FlatDrawing, ClearsIgnoreTheWriteMaskThatDrawsObey) {
+  BlendDesc desc;
+  desc.renderTargetWriteMask[0] = 0;
+  BlendState* blend = nullptr;
+  ASSERT_TRUE(device_->CreateBlendState(desc, &blend));
+  device_->SetBlendState(blend, nullptr, 0xFFFFFFFFu);
+  blend->Release();
+  Clear(0, 1, 0, 1);
+  DrawColored(FullScreen(0.5f), 1, 0, 0, 1);
+  EXPECT_EQ(Pixel(10, 10), (Rgba{0, 255, 0, 255}));
+  // A target that is not bound is cleared all the same.
+  device_->SetRenderTargets(nullptr, nullptr);
+  Clear(0, 0, 1, 1);
+  EXPECT_EQ(Pixel(10, 10), (Rgba{0, 0, 255, 255}));
+}
+
 TEST_F(FlatDrawing, DrawingPastTheEndOfAVertexBufferDrawsOnlyWhatItHolds) {
   Clear(0, 0, 0, 1);
   const std::vector<Float3> one = {{-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, 0, 0.5f}};
