@@ -225,7 +225,7 @@ TEST_F(DocumentOpen, DocumentWithoutUsableModelDropsItsAnimations) {
     std::string model;
     size_t models;
   };
-  for (const Case& c : {Case{"missing.fbx", 0}, Case{"", 0}, Case{kNoMaterial, 1}}) {
+  for (const Case& c : {Case{"missing.fbx", 0}, Case{"", 0}, Case{"..", 0}, Case{kNoMaterial, 1}}) {
     SCOPED_TRACE(c.model);
     const std::string path = WriteDocument("project.orvane", c.model, {"walk.fbx", "walk.fbx"});
     ASSERT_TRUE(FrameworkOpen(path));
