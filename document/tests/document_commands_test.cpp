@@ -32,13 +32,9 @@ TEST_F(LoadAnimation, SameFileTwiceGivesTwoAnimationsWithTheirOwnLists) {
   doc().SetModifiedFlag(true);
   hints().clear();
   Load(motion);
+  ExpectOneDocumentDialog(true, "fbx", framework::OFN_HIDEREADONLY, "FBXモーションファイル(*.fbx)|*.fbx|");
   Load(motion);
 
-  ASSERT_EQ(files_.requests.size(), 2u);
-  EXPECT_TRUE(files_.requests[0].open);
-  EXPECT_EQ(files_.requests[0].defaultExtension, "fbx");
-  EXPECT_EQ(files_.requests[0].filter, "FBXモーションファイル(*.fbx)|*.fbx|");
-  EXPECT_EQ(files_.requests[0].flags, framework::OFN_HIDEREADONLY);
   EXPECT_EQ(hints(), "11");
   EXPECT_TRUE(doc().IsModified());
   EXPECT_EQ(CurrentDirectory(), folder_.path()) << "the motion file's folder is not kept";

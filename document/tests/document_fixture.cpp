@@ -59,6 +59,20 @@ std::string DocumentTest::CopyModel(const std::string& model, const std::string&
   return target;
 }
 
+void DocumentTest::ExpectOneDocumentDialog(bool open, const std::string& defaultExtension, unsigned flags,
+                                           const std::string& filter) {
+  ASSERT_EQ(files_.requests.size(), 1u);
+  const framework::FileDialogRequest& request = files_.requests[0];
+  EXPECT_EQ(request.open, open);
+  EXPECT_EQ(request.title, "");
+  EXPECT_EQ(request.defaultExtension, defaultExtension);
+  EXPECT_EQ(request.fileName, "");
+  EXPECT_EQ(request.flags, flags);
+  EXPECT_EQ(request.filter, filter);
+  EXPECT_EQ(request.filterIndex, 1);
+  files_.requests.clear();
+}
+
 std::string DocumentTest::WriteDocument(const std::string& name, const std::string& model,
                                         const std::vector<std::string>& animations) {
   CVelmora3D& s = scene();

@@ -69,6 +69,11 @@ class DocumentTest : public ::testing::Test {
   // Copies assimp's `model` into the test's folder as `name` (default: its
   // own name) and gives the copy's path.
   std::string CopyModel(const std::string& model, const std::string& name = "");
+  // Checks that exactly one file dialog was asked for since the requests
+  // were last cleared, as the document's own dialogs ask: no title, no
+  // initial file name, the first filter selected; then clears them.
+  void ExpectOneDocumentDialog(bool open, const std::string& defaultExtension, unsigned flags,
+                               const std::string& filter);
   // Opens `path` through the framework and gives whether it succeeded.
   bool FrameworkOpen(const std::string& path) { return app_->OpenDocumentFile(path) != nullptr; }
   // Writes a document `name` into the test's folder that names `model` and

@@ -32,16 +32,9 @@ TEST_F(DocumentOpen, OpenCommandShowsItsDialogAndCancelChangesNothing) {
   files_.answers.push_back(ScriptedFileDialog::Cancel());
   ASSERT_TRUE(app_->RouteCommand(framework::ID_FILE_OPEN));
 
-  ASSERT_EQ(files_.requests.size(), 1u);
-  const framework::FileDialogRequest& request = files_.requests[0];
-  EXPECT_TRUE(request.open);
-  EXPECT_EQ(request.defaultExtension, "mqo");
-  EXPECT_EQ(request.fileName, "");
-  EXPECT_EQ(request.flags, framework::OFN_HIDEREADONLY);
-  EXPECT_EQ(request.filter,
-            "対応している全ての形式(*.orvane;*.fbx)|*.orvane;*.fbx|Tavro Orvaneファイル(*.orvane)|*.orvane|"
-            "FBXファイル(*.fbx)|*.fbx|");
-  EXPECT_EQ(request.filterIndex, 1);
+  ExpectOneDocumentDialog(true, "mqo", framework::OFN_HIDEREADONLY,
+                          "対応している全ての形式(*.orvane;*.fbx)|*.orvane;*.fbx|Tavro Orvaneファイル(*.orvane)|*.orvane|"
+                          "FBXファイル(*.fbx)|*.fbx|");
   EXPECT_EQ(hints(), "");
   EXPECT_EQ(scene().m_models.size(), 4u);
 }

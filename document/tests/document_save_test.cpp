@@ -67,14 +67,8 @@ TEST_F(DocumentSave, SaveAsWritesByTheChosenFilterWhateverTheName) {
     files_.answers.push_back(ScriptedFileDialog::Choose(path, c.filter));
     ASSERT_TRUE(app_->RouteCommand(framework::ID_FILE_SAVE_AS));
 
-    ASSERT_EQ(files_.requests.size(), 1u);
-    const framework::FileDialogRequest& request = files_.requests[0];
-    EXPECT_FALSE(request.open);
-    EXPECT_EQ(request.defaultExtension, "orvane");
-    EXPECT_EQ(request.fileName, "");
-    EXPECT_EQ(request.flags, framework::OFN_HIDEREADONLY | framework::OFN_OVERWRITEPROMPT);
-    EXPECT_EQ(request.filter, kSaveAsFilter);
-    files_.requests.clear();
+    ExpectOneDocumentDialog(false, "orvane", framework::OFN_HIDEREADONLY | framework::OFN_OVERWRITEPROMPT,
+                            kSaveAsFilter);
 
     EXPECT_EQ(KindOf(path), c.kind);
     EXPECT_EQ(CurrentDirectory(), folder_.File("out"));
