@@ -3,10 +3,12 @@
 // files, with their hints, paths, titles, modified flags and recent files.
 
 #include <filesystem>
+#include <functional>
 
 #include "document/tests/document_fixture.h"
 #include "fbximport/fbx_loader.h"
 #include "platform/framework/command_ids.h"
+#include "platform/framework/command_line.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/path_name.h"
 
@@ -79,6 +81,41 @@ TEST_F(DocumentOpen, FbxFileIsUntitledByTheOpenCommandAndNamedThroughTheFramewor
     }
     messages_.messages.clear();
     app_->GetRecentFileList().Remove(0);
+  }
+}
+
+// Every framework route (command line, dropped file, recent-file entry,
+// the framework's own open dialog) prompts, opens, names the document after
+// the file and sends hint 2 then the initial update's 0.
+TEST_F(DocumentOpen, EveryFrameworkRouteEndsInTheOpenOperation) {
+  const std::string path = CopyModel(kCubes, "model.fbx");
+  const std::vector<std::function<void()>> routes = {
+      [&] { app_->ProcessShellCommand(framework::ParseCommandLine({path})); },
+      [&] { app_->OnDropFiles({path}); },
+      [&] {
+        app_->GetRecentFileList().Add(path);
+        app_->RouteCommand(framework::ID_FILE_MRU_FILE1);
+      },
+      [&] {
+        files_.answers.push_back(ScriptedFileDialog::Choose(path));
+        app_->OnFileOpen();
+      },
+  };
+  for (size_t i = 0; i < routes.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(app_->NewDocument(), nullptr);
+    doc().SetModifiedFlag(true);
+    messages_.messages.clear();
+    messages_.answers.push_back(framework::MessageAnswer::No);
+    hints().clear();
+    routes[i]();
+    EXPECT_EQ(messages_.Texts(), Names{"無題 への変更を保存しますか?"});
+    EXPECT_EQ(hints(), "20");
+    EXPECT_EQ(doc().GetPathName(), path);
+    EXPECT_EQ(doc().GetTitle(), "model.fbx");
+    EXPECT_FALSE(doc().IsModified());
+    EXPECT_EQ(RecentFiles(), Names{path});
+    EXPECT_EQ(scene().m_models.size(), 4u);
   }
 }
 
