@@ -9,6 +9,7 @@
 #include "platform/framework/command_ids.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/file_error.h"
+#include "platform/framework/tests/file_size_limit.h"
 #include "res/resource.h"
 
 namespace document_testing {
@@ -164,6 +165,19 @@ TEST_F(DocumentSave, FailedExportShowsTheFileError) {
     EXPECT_EQ(doc().GetTitle(), "無題");
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder_.File("taken.js")));
+
+  // A write that fails part-way (the disk fills) names no cause of the path:
+  // the general file error, and the previous file stays.
+  const std::string full = folder_.File("full.mqo");
+  WriteFile(full, "previous");
+  messages_.messages.clear();
+  files_.answers.push_back(ScriptedFileDialog::Choose(full, 3));
+  {
+    FileSizeLimit limit(100);
+    doc().OnFileSaveAs();
+  }
+  EXPECT_EQ(messages_.Texts(), Names{framework::FileErrorText(framework::FileException::Cause::Generic, full)});
+  EXPECT_EQ(ReadFile(full), "previous");
 }
 
 // Without a model the bone-animation and script exports have nothing to
