@@ -44,7 +44,10 @@ std::vector<Float2> ReadUVs(const fbx::Mesh& mesh, std::span<const int32_t> corn
   const auto& direct = element->GetDirectArray();
   const auto& index = element->GetIndexArray();
   const bool indexed = element->GetReferenceMode() != fbx::ReferenceMode::kDirect;
+  // A corner without control point (-1) reads (0, 0) like any entry
+  // outside the arrays.
   auto entry = [&](int n) {
+    if (n < 0) return Float2{0.0f, 0.0f};
     if (indexed) n = index.GetAt(n);
     const fbx::Vector2 uv = direct.GetAt(n);
     return Float2{static_cast<float>(uv[0]), static_cast<float>(uv[1])};

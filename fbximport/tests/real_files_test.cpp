@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "fbximport/animation_import.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
+#include "fbximport/matrix_convert.h"
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/scene_under_test.h"
 #include "platform/fbx/manager.h"
@@ -277,4 +280,88 @@ TEST(RealFiles, BonePalettesUseTheReadersOwnGlobalMatrices) {
   Matrix4 node;
   loader.GetNodeMatrix(0, node, 46.5f);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(node.m[i], Matrix4::Identity().m[i], 1e-5f) << i;
+}
+
+namespace {
+
+// Blender's world matrix of a bone at one of its frames, from the text the
+// fixture script wrote beside the file (row by row, column vectors, Z-up
+// metres), moved into FBX space as Blender's exporter moves it:
+// FBX global = G x world with G = 100 x [[1,0,0],[0,0,1],[0,-1,0]], and
+// written in our row-vector layout.
+bool BlenderBoneMatrix(const std::string& path, const std::string& bone, int frame, double out[16]) {
+  std::ifstream in(path);
+  std::string kind, name;
+  int at = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    fields >> kind >> name >> at;
+    if (kind != "bone" || name != bone || at != frame) continue;
+    double w[4][4];
+    for (auto& row : w) {
+      for (double& v : row) fields >> v;
+    }
+    const double g[4][4] = {{100, 0, 0, 0}, {0, 0, 100, 0}, {0, -100, 0, 0}, {0, 0, 0, 1}};
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0;
+        for (int k = 0; k < 4; ++k) sum += g[r][k] * w[k][c];
+        out[c * 4 + r] = sum;  // transposed into row vectors
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+Matrix4 Rounded(const double m[16]) {
+  Matrix4 r;
+  for (int i = 0; i < 16; ++i) r.m[i] = static_cast<float>(m[i]);
+  return r;
+}
+
+Matrix4 InverseOf(const double m[16]) { return ToMatrix4(fbx::AMatrix(m).Inverse()); }
+
+}  // namespace
+
+TEST(BlenderFiles, SkinnedChainPalettesMatchBlendersOwnPoses) {
+  // Blender keyed the chain at 24 frames per second from its frame 1 (the
+  // rest pose, which is also the bind pose) to frame 20, so its take ends
+  // at 20/24 s: 50 frames of 1/60 s. Frame f of 1/60 s is Blender's frame
+  // 0.4 f: frames 10, 25 and 40 meet Blender's 4, 10 and 16.
+  const std::string file = std::string(FBXIMPORT_FBX_FIXTURES) + "/blender_chain_7400_binary";
+  SceneUnderTest test;
+  ImportFbxFile(file + ".fbx", test.loader, true);
+  ASSERT_EQ(test.scene.m_models.size(), 1u);
+  EXPECT_EQ(test.scene.m_models[0].m_name, "body");
+  // The file has no material: the animation import refuses every motion
+  // file, so the loader's own sampling is asked for the palettes.
+  EXPECT_TRUE(test.loader.m_materialRecords.empty());
+  EXPECT_FALSE(ImportAnimationFile(file + ".fbx", test.loader));
+  EXPECT_TRUE(test.messages.Texts().empty());
+  ASSERT_TRUE(test.loader.LoadAnimation((file + ".fbx").c_str()));
+  EXPECT_EQ(FrameCount(test.loader.m_endFrame), 50);
+  BoneAnimation animation;
+  animation.frames.resize(50);
+  for (int f = 0; f < 50; ++f) test.loader.GetBonePalette(0, static_cast<float>(f), animation.frames[f]);
+  const ImportedMesh& mesh = test.loader.m_meshes[0];
+  ASSERT_EQ(mesh.boneNames, (std::vector<std::string>{"root", "middle", "tip"}));
+  EXPECT_EQ(mesh.triangleMaterials.size(), 48u);  // 24 quads
+
+  for (const auto& [frame, blenderFrame] : {std::pair{10, 4}, std::pair{25, 10}, std::pair{40, 16}}) {
+    for (size_t b = 0; b < mesh.boneNames.size(); ++b) {
+      double rest[16], posed[16];
+      ASSERT_TRUE(BlenderBoneMatrix(file + ".txt", mesh.boneNames[b], 1, rest));
+      ASSERT_TRUE(BlenderBoneMatrix(file + ".txt", mesh.boneNames[b], blenderFrame, posed));
+      const Matrix4 expected = Multiply(InverseOf(rest), Rounded(posed));
+      const Matrix4& actual = animation.frames[frame][b];
+      for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(actual.m[i], expected.m[i], i >= 12 ? 2e-3f : 2e-5f) << frame << " " << mesh.boneNames[b] << " " << i;
+      }
+    }
+  }
+  // Before Blender's frame 1 the chain holds its rest pose.
+  for (const Matrix4& bone : animation.frames[0]) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(bone.m[i], Matrix4::Identity().m[i], 1e-4f) << i;
+  }
 }
