@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "fbximport/fbx_loader.h"
+#include "fbximport/model_builder.h"
 #include "fbximport/tests/fbx_text.h"
+#include "fbximport/tests/scene_under_test.h"
 
 using fbxtest::FbxText;
 
@@ -196,4 +198,35 @@ TEST(MeshReader, MeshWithoutPolygonsKeepsItsNameMatrixAndBones) {
   EXPECT_TRUE(mesh.triangleMaterials.empty());
   EXPECT_EQ(mesh.boneNames, std::vector<std::string>{"bone"});
   EXPECT_EQ(mesh.inverseBindMatrices.size(), 1u);
+}
+
+TEST(MeshReader, MoreThan65536VerticesKeepEveryTriangleWhole) {
+  // A grid of 261 x 261 points (68,121 vertices) and 260 x 260 quads.
+  constexpr int kSide = 261;
+  std::vector<double> points, polygons;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) points.insert(points.end(), {double(x), double(y), 0});
+  }
+  for (int y = 0; y + 1 < kSide; ++y) {
+    for (int x = 0; x + 1 < kSide; ++x) {
+      const int p = y * kSide + x;
+      polygons.insert(polygons.end(), {double(p), double(p + 1), double(p + kSide + 1), double(-(p + kSide) - 1)});
+    }
+  }
+  SceneUnderTest test;
+  ImportFbxFile(fbxtest::WriteTempFile("grid.fbx", OneMesh(fbxtest::Geometry(100, "grid", points, polygons)).Text()),
+                test.loader, true);
+  ASSERT_EQ(test.scene.m_models.size(), 1u);
+  const CModel& model = test.scene.m_models[0];
+  EXPECT_EQ(model.m_positions.size(), size_t(kSide) * kSide);
+  ASSERT_EQ(model.m_faces.size(), size_t(2) * (kSide - 1) * (kSide - 1));
+  // The last quad's second triangle (corners 0, 2, 3 of the quad), reversed:
+  // its corners lie where the grid puts them, beyond index 65,535.
+  const CFace& last = model.m_faces.back();
+  const float expected[3][2] = {{259, 260}, {260, 260}, {259, 259}};
+  for (int c = 0; c < 3; ++c) {
+    ASSERT_GT(last.m_indices[c], 65535);
+    EXPECT_EQ(model.m_positions[last.m_indices[c]].x, expected[c][0]) << c;
+    EXPECT_EQ(model.m_positions[last.m_indices[c]].y, expected[c][1]) << c;
+  }
 }

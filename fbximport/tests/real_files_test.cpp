@@ -179,13 +179,16 @@ TEST(RealFiles, TextureNamesKeepTheFileNameOnly) {
   EXPECT_EQ(scene.m_models.size(), 19u);
 }
 
-TEST(RealFiles, MissingFileLoadsNothing) {
-  CFbxLoader loader;
-  EXPECT_FALSE(loader.Load((kModels + "no_such_file.fbx").c_str()));
-  EXPECT_EQ(loader.m_pScene, nullptr);
-  EXPECT_TRUE(loader.m_meshes.empty());
-  EXPECT_TRUE(loader.m_materialRecords.empty());
-  EXPECT_TRUE(loader.m_materialIndex.empty());
+TEST(RealFiles, MissingOrForeignFileLoadsNothing) {
+  for (const std::string& path : {kModels + "no_such_file.fbx", std::string("/usr/share/assimp/models/OBJ/box.obj"),
+                                 std::string("")}) {
+    CFbxLoader loader;
+    EXPECT_FALSE(loader.Load(path.c_str())) << path;
+    EXPECT_EQ(loader.m_pScene, nullptr);
+    EXPECT_TRUE(loader.m_meshes.empty());
+    EXPECT_TRUE(loader.m_materialRecords.empty());
+    EXPECT_TRUE(loader.m_materialIndex.empty());
+  }
 }
 
 namespace {
