@@ -11,6 +11,7 @@
 #include "platform/framework/command_line.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/path_name.h"
+#include "platform/gpu/device.h"
 
 namespace document_testing {
 namespace {
@@ -39,6 +40,33 @@ TEST_F(DocumentOpen, OpenCommandShowsItsDialogAndCancelChangesNothing) {
                           "FBXファイル(*.fbx)|*.fbx|");
   EXPECT_EQ(hints(), "");
   EXPECT_EQ(scene().m_models.size(), 4u);
+}
+
+// New: the scene emptied and one frame of it drawn at once, "無題" in the
+// current directory, hint 0; the loader and the FBX file name stay.
+TEST_F(DocumentOpen, NewEmptiesTheSceneDrawsAFrameAndKeepsTheLoader) {
+  ASSERT_TRUE(FrameworkOpen(CopyModel(kCubes)));
+  const CFbxLoader* loader = doc().m_pLoader.get();
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  scene().m_pDevice->ClearRenderTargetView(scene().m_pRenderTargetView, red);
+  std::filesystem::current_path("/");
+  doc().SetModifiedFlag(true);
+  messages_.answers.push_back(framework::MessageAnswer::No);
+  hints().clear();
+  ASSERT_TRUE(app_->RouteCommand(framework::ID_FILE_NEW));
+
+  EXPECT_EQ(hints(), "0");
+  EXPECT_EQ(doc().GetPathName(), "/無題");
+  EXPECT_EQ(doc().GetTitle(), "無題");
+  EXPECT_FALSE(doc().IsModified());
+  EXPECT_EQ(RecentFiles(), Names{folder_.File(kCubes)});
+  EXPECT_TRUE(scene().m_models.empty());
+  EXPECT_TRUE(scene().m_materials.empty());
+  EXPECT_EQ(scene().m_fbxFileName, kCubes);
+  EXPECT_EQ(doc().m_pLoader.get(), loader);
+  const std::vector<std::uint8_t> pixels = scene().m_pDevice->ReadPixels(scene().m_pRenderTargetView);
+  ASSERT_GE(pixels.size(), 4u);
+  EXPECT_EQ(std::vector<int>(pixels.begin(), pixels.begin() + 4), (std::vector<int>{30, 65, 90, 255}));
 }
 
 // An FBX file by the Open command and through the framework: the same
