@@ -105,7 +105,7 @@ class AsciiReader {
 
   bool ParseName(std::string& name) {
     if (Peek() == '"') {
-      if (!ParseString(name)) return false;
+      if (!ParseString(&name)) return false;
     } else {
       size_t start = pos_;
       while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
@@ -146,7 +146,9 @@ class AsciiReader {
         v.type = ValueType::kString;
         v.index = static_cast<uint32_t>(node.strings.size());
         node.strings.emplace_back();
-        if (!ParseString(node.strings.back())) return false;
+        // Embedded media is not kept (see LoadOptions).
+        bool keep = options_.decode_unused_arrays || node.name != "Content";
+        if (!ParseString(keep ? &node.strings.back() : nullptr)) return false;
         node.values.push_back(v);
       } else if (c == '*') {
         if (!ParseArray(node)) return false;
@@ -159,7 +161,8 @@ class AsciiReader {
     }
   }
 
-  bool ParseString(std::string& out) {
+  // A quoted string into `out`, or skipped when `out` is null.
+  bool ParseString(std::string* out_or_null) {
     ++pos_;  // opening quote
     size_t start = pos_;
     const void* quote = std::memchr(&bytes_[0] + pos_, '"', bytes_.size() - pos_);
@@ -167,6 +170,8 @@ class AsciiReader {
     if (AtEnd()) return Fail(ErrorKind::kTruncated, "unterminated string");
     std::string_view raw(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
     ++pos_;
+    if (!out_or_null) return true;
+    std::string& out = *out_or_null;
     if (raw.find('&') == std::string_view::npos) {
       out.assign(raw);
       return true;

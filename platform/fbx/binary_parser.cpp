@@ -166,7 +166,11 @@ class BinaryReader {
         if (!need(length)) break;
         v.type = code == 'S' ? ValueType::kString : ValueType::kRaw;
         v.index = static_cast<uint32_t>(node.strings.size());
-        node.strings.emplace_back(reinterpret_cast<const char*>(&bytes_[p]), length);
+        if (!options_.decode_unused_arrays && node.name == "Content") {
+          node.strings.emplace_back();
+        } else {
+          node.strings.emplace_back(reinterpret_cast<const char*>(&bytes_[p]), length);
+        }
         p += length;
         node.values.push_back(v);
         return true;

@@ -1,6 +1,9 @@
 #include "platform/fbx/document.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -177,16 +180,17 @@ void Record::TakeInt32s(Buffer<int32_t>& out) {
   Int32sOf(*this, out);
 }
 
-const double* Record::DoubleData(size_t& count, std::vector<double>& scratch) const {
+void Record::TakeDoubles(Buffer<double>& out) {
   for (const Value& v : values) {
     if (v.type == ValueType::kArray && arrays[v.index].type == ArrayType::kFloat64) {
-      count = arrays[v.index].f64.size();
-      return arrays[v.index].f64.data();
+      out = std::move(arrays[v.index].f64);
+      arrays[v.index].f64.clear();
+      return;
     }
   }
-  GetDoubles(scratch);
-  count = scratch.size();
-  return scratch.data();
+  std::vector<double> converted;
+  GetDoubles(converted);
+  out.assign(converted.begin(), converted.end());
 }
 
 namespace {
@@ -263,14 +267,43 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+FileBytes::FileBytes(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    size_ = static_cast<size_t>(info.st_size);
+    if (size_ == 0) {
+      ok_ = true;
+    } else {
+      void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        mapping_ = p;
+        data_ = static_cast<const uint8_t*>(p);
+        ok_ = true;
+      }
+    }
+  }
+  close(fd);
+  if (!ok_ && ReadWholeFile(path, copy_)) {
+    data_ = copy_.data();
+    size_ = copy_.size();
+    ok_ = true;
+  }
+}
+
+FileBytes::~FileBytes() {
+  if (mapping_) munmap(mapping_, size_);
+}
+
 Document ParseFile(const std::string& path, const LoadOptions& options) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  FileBytes file(path);
+  if (!file.ok()) {
     Document doc;
     doc.error = {ErrorKind::kFileNotFound, "cannot read " + path, 0};
     return doc;
   }
-  return ParseDocument(bytes, options);
+  return ParseDocument(file.bytes(), options);
 }
 
 }  // namespace fbx

@@ -40,8 +40,9 @@ struct LoadOptions {
   uint64_t max_array_bytes = uint64_t{1} << 31;  // one decoded array
   uint64_t max_total_array_bytes = uint64_t{1} << 33;  // all arrays together
   // Binary arrays of mesh data that nothing above the parser reads
-  // (normals, tangents, binormals, colours, smoothing, edges) are checked
-  // against the file but not decoded: they read as empty arrays.
+  // (normals, tangents, binormals, colours, smoothing, edges), and embedded
+  // media ("Content" records), are checked against the file but not kept:
+  // they read as empty arrays and strings.
   bool decode_unused_arrays = false;
 };
 
@@ -132,9 +133,8 @@ struct Record {
   // The same, moving a 32-bit integer array out of the node instead of
   // copying it (the node's array is left empty).
   void TakeInt32s(Buffer<int32_t>& out);
-  // The doubles of the node's first array when it holds doubles, without a
-  // copy; otherwise the content converted into `scratch`.
-  const double* DoubleData(size_t& count, std::vector<double>& scratch) const;
+  // The same for doubles.
+  void TakeDoubles(Buffer<double>& out);
 };
 
 enum class Format { kBinary, kAscii };
@@ -160,6 +160,26 @@ Document ParseFile(const std::string& path, const LoadOptions& options = {});
 
 // Reads a whole file into `out`; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+// A regular file's bytes, mapped read-only (or read, where mapping fails)
+// for the life of the object. ok() is false when the path names no
+// readable regular file.
+class FileBytes {
+ public:
+  explicit FileBytes(const std::string& path);
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  bool ok() const { return ok_; }
+  std::span<const uint8_t> bytes() const { return {data_, size_}; }
+
+ private:
+  bool ok_ = false;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  void* mapping_ = nullptr;
+  std::vector<uint8_t> copy_;
+};
 
 // Internal entry points of the two parsers, used by ParseDocument.
 void ParseBinary(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc);

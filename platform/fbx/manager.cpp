@@ -54,12 +54,16 @@ bool Importer::Initialize(const char* path, int, IOSettings* settings) {
   takes_.clear();
   document_ = Document();
   status_ = Error();
-  std::vector<uint8_t> bytes;
-  if (!path || !ReadWholeFile(path, bytes)) {
-    status_ = {ErrorKind::kFileNotFound, std::string("cannot read ") + (path ? path : "(null)"), 0};
+  if (!path) {
+    status_ = {ErrorKind::kFileNotFound, "no path", 0};
     return false;
   }
-  return InitializeFromMemory(bytes.data(), bytes.size(), settings);
+  FileBytes file(path);
+  if (!file.ok()) {
+    status_ = {ErrorKind::kFileNotFound, std::string("cannot read ") + path, 0};
+    return false;
+  }
+  return InitializeFromMemory(file.bytes().data(), file.bytes().size(), settings);
 }
 
 bool Importer::InitializeFromMemory(const void* data, size_t size, IOSettings* settings) {

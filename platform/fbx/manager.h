@@ -52,7 +52,8 @@ class Importer : public Object {
   // non-FBX file and for an unsupported version; GetStatus() then says why.
   // `settings` null means default limits.
   bool Initialize(const char* path, int file_format = -1, IOSettings* settings = nullptr);
-  // Same, from bytes in memory (copied).
+  // Same, from bytes in memory, parsed at once (they need not outlive the
+  // call).
   bool InitializeFromMemory(const void* data, size_t size, IOSettings* settings = nullptr);
 
   // Fills `scene` (which should be empty) with the file's content. False

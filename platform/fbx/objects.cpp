@@ -97,7 +97,8 @@ Property Object::FindPropertyHierarchical(std::string_view name) const { return 
 
 Vector4 Mesh::GetControlPointAt(int index) const {
   if (index < 0 || index >= GetControlPointsCount()) return {};
-  return control_points_[index];
+  const double* p = &control_points_[3 * static_cast<size_t>(index)];
+  return Vector4(p[0], p[1], p[2], 0);
 }
 
 int Mesh::GetPolygonSize(int polygon) const {

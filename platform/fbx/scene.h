@@ -226,8 +226,25 @@ class LayerElementArray {
   int GetCount() const { return static_cast<int>(data_.size()); }
   // An index outside the array reads as a zero value.
   T GetAt(int index) const { return index >= 0 && index < GetCount() ? data_[index] : T{}; }
-  const T* data() const { return data_.data(); }
+  void SetAt(int index, const T& value) { data_[index] = value; }
+  void Resize(size_t count) { data_.resize(count); }
   Buffer<T> data_;
+};
+
+// UV pairs are kept as the file's flat list of doubles.
+template <>
+class LayerElementArray<Vector2> {
+ public:
+  int GetCount() const { return static_cast<int>(values_.size() / 2); }
+  Vector2 GetAt(int index) const {
+    return index >= 0 && index < GetCount() ? Vector2(values_[2 * index], values_[2 * index + 1]) : Vector2();
+  }
+  void SetAt(int index, const Vector2& value) {
+    values_[2 * index] = value[0];
+    values_[2 * index + 1] = value[1];
+  }
+  void Resize(size_t count) { values_.resize(2 * count); }
+  Buffer<double> values_;
 };
 
 class LayerElement {
@@ -277,10 +294,9 @@ class Mesh : public NodeAttribute {
   using NodeAttribute::NodeAttribute;
   static bool Accepts(ClassKind k) { return k == ClassKind::kMesh; }
 
-  int GetControlPointsCount() const { return static_cast<int>(control_points_.size()); }
+  int GetControlPointsCount() const { return static_cast<int>(control_points_.size() / 3); }
   // (x, y, z, 0); an index outside the mesh gives zeros.
   Vector4 GetControlPointAt(int index) const;
-  const Vector4* GetControlPoints() const { return control_points_.data(); }
 
   int GetPolygonCount() const { return static_cast<int>(polygon_starts_.empty() ? 0 : polygon_starts_.size() - 1); }
   // Corners of the polygon; -1 for a polygon that does not exist.
@@ -302,7 +318,7 @@ class Mesh : public NodeAttribute {
   int GetDeformerCount(DeformerType type) const;
   Deformer* GetDeformer(int index, DeformerType type) const;
 
-  std::vector<Vector4> control_points_;
+  Buffer<double> control_points_;  // x, y, z of each control point
   Buffer<int> polygon_vertices_;  // control points, corners in order
   Buffer<int> polygon_starts_;    // polygon count + 1 offsets
   std::vector<std::unique_ptr<LayerElementUV>> uv_elements_;

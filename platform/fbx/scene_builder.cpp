@@ -149,18 +149,17 @@ void ReadLayerElementCommon(const Record& record, LayerElement& element) {
 }
 
 void ReadMeshData(Record& record, Mesh& mesh) {
-  std::vector<double> scratch;
-  if (const Record* v = record.Find("Vertices")) {
-    size_t n = 0;
-    const double* d = v->DoubleData(n, scratch);
-    mesh.control_points_.resize(n / 3);
-    for (size_t i = 0; i < mesh.control_points_.size(); ++i)
-      mesh.control_points_[i] = Vector4(d[3 * i], d[3 * i + 1], d[3 * i + 2], 0);
+  if (Record* v = record.Find("Vertices")) {
+    v->TakeDoubles(mesh.control_points_);
+    mesh.control_points_.resize(mesh.control_points_.size() / 3 * 3);
   }
   if (Record* pvi = record.Find("PolygonVertexIndex")) {
     Buffer<int>& corners = mesh.polygon_vertices_;
     pvi->TakeInt32s(corners);
     mesh.polygon_starts_.clear();
+    size_t polygons = 0;
+    for (int corner : corners) polygons += corner < 0;
+    mesh.polygon_starts_.reserve(polygons + 2);
     mesh.polygon_starts_.push_back(0);
     for (size_t i = 0; i < corners.size(); ++i) {
       // The last corner of each polygon is stored as ~index.
@@ -178,12 +177,9 @@ void ReadMeshData(Record& record, Mesh& mesh) {
     if (c.name == "LayerElementUV") {
       auto uv = std::make_unique<LayerElementUV>();
       ReadLayerElementCommon(c, *uv);
-      if (const Record* d = c.Find("UV")) {
-        size_t n = 0;
-        const double* values = d->DoubleData(n, scratch);
-        uv->direct_.data_.resize(n / 2);
-        for (size_t i = 0; i < uv->direct_.data_.size(); ++i)
-          uv->direct_.data_[i] = Vector2(values[2 * i], values[2 * i + 1]);
+      if (Record* d = c.Find("UV")) {
+        d->TakeDoubles(uv->direct_.values_);
+        uv->direct_.values_.resize(uv->direct_.values_.size() / 2 * 2);
       }
       if (Record* ix = c.Find("UVIndex")) ix->TakeInt32s(uv->index_.data_);
       mesh.uv_elements_.push_back(std::move(uv));

@@ -115,9 +115,10 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
 
 template <class T>
 void Remap(LayerElementArray<T>& array, const std::vector<int>& map) {
-  Buffer<T> next(map.size());
-  for (size_t i = 0; i < map.size(); ++i) next[i] = array.GetAt(map[i]);
-  array.data_ = std::move(next);
+  LayerElementArray<T> next;
+  next.Resize(map.size());
+  for (size_t i = 0; i < map.size(); ++i) next.SetAt(static_cast<int>(i), array.GetAt(map[i]));
+  array = std::move(next);
 }
 
 // The array of an element that holds one entry per mapped item: the index

@@ -2,14 +2,16 @@
 // post-processing) on the largest test file and on a generated binary FBX
 // of about one million triangles. Not a test; run by hand:
 //   fbx_bench [--benchmark_filter=...]
+// Time per iteration is the steady state of repeated loads in one process;
+// single_load_ms and peak_MB come from one load in a fresh process.
 
 #include <assimp/cimport.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -216,41 +218,77 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Peak memory that one load adds, measured in a child process.
-double PeakMegabytes(bool (*load)(const std::string&), const std::string& path) {
+std::string g_self;
+
+// One load in a fresh process ("fbx_bench --single ours|assimp <path>"):
+// what it adds to the resident set at its peak, and how long it takes when
+// nothing is cached in the allocator.
+struct Single {
+  double peak_mb = -1;
+  double milliseconds = -1;
+};
+
+Single RunSingle(const char* which, const std::string& path) {
+  Single result;
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return result;
   pid_t pid = fork();
   if (pid == 0) {
+    dup2(fds[1], 1);
     close(fds[0]);
-    long before = ResidentKb();
-    load(path);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    long delta = usage.ru_maxrss - before;
-    if (write(fds[1], &delta, sizeof(delta)) != sizeof(delta)) _exit(1);
-    _exit(0);
+    execl(g_self.c_str(), g_self.c_str(), "--single", which, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
   }
   close(fds[1]);
-  long delta = -1;
-  if (read(fds[0], &delta, sizeof(delta)) != sizeof(delta)) delta = -1;
+  char text[128] = {};
+  ssize_t n = read(fds[0], text, sizeof(text) - 1);
   close(fds[0]);
   waitpid(pid, nullptr, 0);
-  return delta / 1024.0;
+  if (n > 0) std::sscanf(text, "%lf %lf", &result.peak_mb, &result.milliseconds);
+  return result;
 }
 
-void Run(benchmark::State& state, bool (*load)(const std::string&), const std::string& path, size_t content) {
+// The process's peak resident set (VmHWM, kB); unlike ru_maxrss it starts
+// afresh with exec.
+long PeakResidentKb() {
+  long kb = -1;
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return kb;
+  char line[256];
+  while (std::fgets(line, sizeof(line), f))
+    if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
+int SingleMain(const char* which, const char* path) {
+  long before = ResidentKb();
+  auto start = std::chrono::steady_clock::now();
+  bool ok = std::strcmp(which, "ours") == 0 ? LoadOurs(path) : LoadAssimp(path);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%f %f\n", ok ? (PeakResidentKb() - before) / 1024.0 : -1.0, ms);
+  return ok ? 0 : 1;
+}
+
+void Run(benchmark::State& state, bool (*load)(const std::string&), const char* which, const std::string& path,
+         size_t content) {
   for (auto _ : state)
     if (!load(path)) state.SkipWithError("load failed");
-  state.counters["peak_MB"] = PeakMegabytes(load, path);
+  Single single = RunSingle(which, path);
+  state.counters["peak_MB"] = single.peak_mb;
+  state.counters["single_load_ms"] = single.milliseconds;
   state.counters["content_MB"] = content / 1048576.0;
 }
 
-void BM_OursLargestTestFile(benchmark::State& s) { Run(s, LoadOurs, kLargestTestFile, GetFiles().largest_size); }
-void BM_AssimpLargestTestFile(benchmark::State& s) { Run(s, LoadAssimp, kLargestTestFile, GetFiles().largest_size); }
-void BM_OursMillionTriangles(benchmark::State& s) { Run(s, LoadOurs, GetFiles().grid, GetFiles().grid_decompressed); }
+void BM_OursLargestTestFile(benchmark::State& s) { Run(s, LoadOurs, "ours", kLargestTestFile, GetFiles().largest_size); }
+void BM_AssimpLargestTestFile(benchmark::State& s) {
+  Run(s, LoadAssimp, "assimp", kLargestTestFile, GetFiles().largest_size);
+}
+void BM_OursMillionTriangles(benchmark::State& s) {
+  Run(s, LoadOurs, "ours", GetFiles().grid, GetFiles().grid_decompressed);
+}
 void BM_AssimpMillionTriangles(benchmark::State& s) {
-  Run(s, LoadAssimp, GetFiles().grid, GetFiles().grid_decompressed);
+  Run(s, LoadAssimp, "assimp", GetFiles().grid, GetFiles().grid_decompressed);
 }
 
 BENCHMARK(BM_OursLargestTestFile)->Unit(benchmark::kMillisecond);
@@ -260,4 +298,14 @@ BENCHMARK(BM_AssimpMillionTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--single") == 0) return SingleMain(argv[2], argv[3]);
+  g_self = "/proc/self/exe";
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  if (n > 0) g_self.assign(buffer, static_cast<size_t>(n));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

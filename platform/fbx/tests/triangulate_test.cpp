@@ -22,7 +22,7 @@ double SignedArea(const Vector2& a, const Vector2& b, const Vector2& c) {
 Mesh* MakeMesh(Scene* scene, const std::vector<Vector2>& corners) {
   Mesh* mesh = scene->Add<Mesh>(ClassKind::kMesh);
   for (size_t i = 0; i < corners.size(); ++i) {
-    mesh->control_points_.push_back(Vector4(corners[i][0], corners[i][1], 0));
+    mesh->control_points_.insert(mesh->control_points_.end(), {corners[i][0], corners[i][1], 0.0});
     mesh->polygon_vertices_.push_back(static_cast<int>(i));
   }
   mesh->polygon_starts_ = {0, static_cast<int>(corners.size())};
