@@ -93,7 +93,7 @@ TEST(Ascii, reads_legacy_lists_bare_words_escapes_and_special_numbers) {
       "Key: 0,1.5,L,7,C,n\n"
       "List: 1,2\n  ,3,4\n"
       "Text: \"say &quot;hi&quot;\"\n"
-      "Content: , \"abc\"\n"
+      "Leading: , \"abc\"\n"
       "Odd: 1.#INF,-1.#IND,nan,-inf\n"
       "\"Quoted Name\": 5\n"));
   ASSERT_FALSE(d.error) << d.error.message;
@@ -113,6 +113,10 @@ TEST(Ascii, reads_legacy_lists_bare_words_escapes_and_special_numbers) {
   EXPECT_TRUE(std::isnan(odd.GetDouble(2)));
   EXPECT_LT(odd.GetDouble(3), 0);
   EXPECT_EQ(d.root.children[5].name, "Quoted Name");
+  // Embedded media is checked but not kept.
+  Document media = ParseDocument(Bytes("Content: , \"aGVsbG8=\"\n"));
+  ASSERT_FALSE(media.error);
+  EXPECT_EQ(media.root.children[0].GetString(0), "");
 }
 
 // Every prefix of a file must parse, build and be read without a fault.
