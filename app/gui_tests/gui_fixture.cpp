@@ -14,6 +14,11 @@
 #include "platform/framework/document.h"
 #include "scene/velmora3d.h"
 
+const std::string& ArtefactFolder() {
+  static const std::string folder = wxGetCwd().utf8_string();
+  return folder;
+}
+
 CMainFrame& MainFrame() {
   if (CMainFrame::GetMainFrame() == nullptr) {
     // The scene lives as long as a 3-D view; a new window needs a new one.

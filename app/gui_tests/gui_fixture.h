@@ -19,6 +19,9 @@ void RunEventLoopFor(int milliseconds);
 // Sends a mouse event of `type` at `x`, `y` to `window`'s handlers.
 void SendMouse(wxWindow& window, wxEventType type, int x, int y, int wheelRotation = 0);
 
+// The folder the tests started in, where they leave their artefacts.
+const std::string& ArtefactFolder();
+
 // Writes what `window` shows to the PNG file `path`; false when the screen
 // cannot be read.
 bool SaveWindowShot(wxWindow& window, const std::string& path);

@@ -31,6 +31,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  ArtefactFolder();  // before any open changes the current folder
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   const std::string home = MakeTempFolder("home");
   const std::string runtime = MakeTempFolder("run");
