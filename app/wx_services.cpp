@@ -2,6 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/utils.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -75,9 +78,15 @@ WxSettingsStore::~WxSettingsStore() = default;
 
 wxConfigBase& WxSettingsStore::Config() const {
   if (!config_) {
-    const wxString name = ToWx(std::string(LoadResourceString(AFX_IDS_APP_TITLE)));
-    config_ = std::make_unique<wxConfig>(name, wxEmptyString, wxEmptyString, wxEmptyString,
-                                         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_SUBDIR);
+    // $XDG_CONFIG_HOME/Orvane/Orvane.conf (else under ~/.config).
+    const std::string name(LoadResourceString(AFX_IDS_APP_TITLE));
+    wxString folder;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &folder) || folder.empty()) folder = wxGetHomeDir() + "/.config";
+    folder += "/" + ToWx(name);
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    wxLogNull quiet;  // a missing file is an empty list
+    config_ = std::make_unique<wxFileConfig>(ToWx(name), wxEmptyString, folder + "/" + ToWx(name) + ".conf",
+                                             wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
   }
   return *config_;
 }
@@ -95,11 +104,13 @@ std::optional<std::string> WxSettingsStore::ReadString(std::string_view section,
 }
 
 void WxSettingsStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  wxLogNull quiet;  // a list that cannot be kept is no reason to stop
   Config().Write(EntryPath(section, key), ToWx(std::string(value)));
   Config().Flush();
 }
 
 void WxSettingsStore::DeleteValue(std::string_view section, std::string_view key) {
+  wxLogNull quiet;
   Config().DeleteEntry(EntryPath(section, key), false);
   Config().Flush();
 }
