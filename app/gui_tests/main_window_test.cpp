@@ -7,6 +7,9 @@
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/filefn.h>
+#include <wx/accel.h>
+#include <wx/dnd.h>
 
 #include "app/animation_view.h"
 #include "app/gl_canvas.h"
@@ -260,10 +263,48 @@ TEST(MaterialView, RowsShowNamesAndNumbersAndThePopupAddsAndSetsNumbers) {
 TEST(MainWindow, DroppedFilesOpenThroughTheFrameworkRoute) {
   framework::RecordingMessageBox messages;
   CMainFrame& frame = MainFrame();
-  (void)frame;
-  const std::string missing = "/nonexistent-folder/model.orvane";
-  theApp.OnDropFiles({missing});
+  auto* target = dynamic_cast<wxFileDropTarget*>(frame.GetDropTarget());
+  ASSERT_NE(target, nullptr);
+  wxArrayString names;
+  names.Add("/nonexistent-folder/model.orvane");
+  EXPECT_TRUE(target->OnDropFiles(10, 10, names));
+  RunEventLoopFor(50);
   ASSERT_FALSE(messages.Texts().empty());
   EXPECT_NE(messages.Texts()[0].find("model.orvane"), std::string::npos);
   EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
+}
+
+TEST(MainWindow, AnOpenThroughTheFrameworkAppearsAsTheFirstRecentFile) {
+  CMainFrame& frame = MainFrame();
+  const std::string model = "/usr/share/assimp/models/FBX/box.fbx";
+  ASSERT_NE(theApp.OpenDocumentFile(model), nullptr);
+  frame.UpdateRecentFileMenu();
+  wxMenuItem* first = frame.GetMenuBar()->FindItem(WxCommandId(ID_FILE_MRU_FILE1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(FromWx(first->GetItemLabel()), "&1 " + model);
+  EXPECT_TRUE(first->IsEnabled());
+  theApp.NewDocument();
+  EXPECT_EQ(FromWx(frame.GetTitle()), "無題 - Tavro Orvane 0.5");
+}
+
+TEST(MainWindow, DeletingTheRegistrationRemovesTheDesktopFilesAndSaysSo) {
+  framework::RecordingMessageBox messages;
+  MainFrame();
+  const std::string entry = wxGetenv("XDG_DATA_HOME") + std::string("/applications/tavro-orvane.desktop");
+  ASSERT_TRUE(wxFileExists(entry));  // written at the start
+  ASSERT_TRUE(theApp.RouteCommand(ID_DELETE_REGISTRY));
+  EXPECT_FALSE(wxFileExists(entry));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"レジストリ情報を削除しました！"}));
+}
+
+TEST(MainWindow, TheKeysRaiseTheirCommandsThroughTheAcceleratorTable) {
+  CMainFrame& frame = MainFrame();
+  wxAcceleratorTable* table = frame.GetAcceleratorTable();
+  ASSERT_TRUE(table != nullptr && table->IsOk());
+  // F6 moves the focus to the next pane, Shift+F6 back.
+  frame.GetMaterialView()->GetListCtrl()->SetFocus();
+  ASSERT_TRUE(theApp.RouteCommand(ID_NEXT_PANE));
+  ASSERT_TRUE(theApp.RouteCommand(ID_PREV_PANE));
+  EXPECT_TRUE(theApp.CanRouteCommand(ID_NEXT_PANE));
+  EXPECT_FALSE(theApp.CanRouteCommand(ID_EDIT_COPY));
 }
