@@ -6,7 +6,9 @@
 //
 // Creation functions never throw: they give false and leave the out pointer
 // null. Every object made here is returned with one reference for the caller.
-// Everything runs on the thread whose context is current.
+// Everything runs on the thread whose context is current. The device owns
+// the context's state, as a Direct3D device owns its pipeline: other code
+// that calls OpenGL on the same context must leave that state as it was.
 
 #include <cstddef>
 #include <cstdint>

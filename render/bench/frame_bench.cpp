@@ -112,6 +112,8 @@ void BM_RendererFrame(benchmark::State& state) {
     state.SkipWithError("no device");
     return;
   }
+  // The minimal frame shares the context and binds its own framebuffer.
+  setup.scene.m_pDevice->SetRenderTargets(setup.scene.m_pRenderTargetView, setup.scene.m_pDepthStencilView);
   for (auto _ : state) {
     setup.scene.Render(setup.loader);
     setup.scene.m_pDevice->Finish();

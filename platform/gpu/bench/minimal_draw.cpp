@@ -113,7 +113,8 @@ void MinimalRenderer::Frame(const std::vector<const void*>& constants, std::size
   glBindVertexArray(vertexArray_);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniforms_);
   for (size_t i = 0; i < groups_.size(); ++i) {
-    glNamedBufferSubData(uniforms_, 0, static_cast<GLsizeiptr>(bytes), constants[i % constants.size()]);
+    // A fresh store per group, so the upload never waits for earlier draws.
+    glNamedBufferData(uniforms_, static_cast<GLsizeiptr>(bytes), constants[i % constants.size()], GL_STREAM_DRAW);
     glVertexArrayVertexBuffer(vertexArray_, 0, groups_[i].buffer, 0, 64);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(groups_[i].count));
   }
