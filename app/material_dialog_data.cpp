@@ -2,18 +2,12 @@
 
 #include "app/dialog_numbers.h"
 #include "platform/framework/message_box.h"
+#include "platform/framework/number_format.h"
 #include "platform/framework/text.h"
 #include "res/resource.h"
 #include "scene/velmora3d.h"
 
 namespace {
-
-// Cut toward zero like the processor's conversion: NaN and values outside
-// the int range give INT_MIN.
-int CutToInt(double value) {
-  if (!(value > -2147483649.0 && value < 2147483648.0)) return -2147483647 - 1;
-  return static_cast<int>(value);
-}
 
 int HoldInSliderRange(double position) {
   if (!(position >= kSliderMin)) return kSliderMin;  // NaN too
@@ -55,7 +49,7 @@ MaterialDialogData MaterialDialogDataFrom(const CMaterial& material) {
   for (const MaterialValuePair& pair : MaterialValuePairs()) {
     const float value = data.*pair.value;
     const float scaled = pair.isPower ? value : value * 100.0f;
-    data.*pair.position = CutToInt(scaled);
+    data.*pair.position = framework::TruncateToInt(scaled);
   }
   return data;
 }
