@@ -42,9 +42,29 @@ void SmoothAllModels(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles);
 }
 
+// The first smoothing of a freshly built model, as after an import: every
+// list is allocated anew.
+void SmoothFreshModel(benchmark::State& state) {
+  const CModel grid = Grid(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    CVelmora3D scene;
+    scene.m_models.push_back(grid);
+    state.ResumeTiming();
+    scene.SmoothAllModels();
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    scene.m_models.clear();
+    state.ResumeTiming();
+  }
+  state.counters["triangles_per_second"] =
+      benchmark::Counter(static_cast<double>(grid.m_faces.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
 // 317 x 317 quads: about 200,000 triangles.
-BENCHMARK(SmoothAllModels)->Arg(317)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmoothAllModels)->Arg(317)->Arg(707)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmoothFreshModel)->Arg(317)->Arg(707)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
