@@ -526,6 +526,24 @@ class Node : public Object {
   // The node's matrix relative to its parent, at `time`.
   AMatrix EvaluateLocalTransform(Time time = Time::Infinite()) const;
 
+  // The transform properties, read once when the scene is built so that
+  // evaluation does not look them up by name.
+  struct TransformProperties {
+    Double3 translation, rotation, scaling;
+    Double3 rotation_offset, rotation_pivot, scaling_offset, scaling_pivot;
+    Double3 pre_rotation, post_rotation;
+    int rotation_order = 0;
+    bool rotation_active = false;
+    int inherit_type = 0;
+  };
+  TransformProperties ReadTransformProperties() const;
+  void CacheTransformProperties() {
+    transform_ = ReadTransformProperties();
+    transform_cached_ = true;
+  }
+  TransformProperties transform_;
+  bool transform_cached_ = false;
+
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
   // Animation of "Lcl Translation", "Lcl Rotation", "Lcl Scaling" by the

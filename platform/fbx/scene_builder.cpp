@@ -473,6 +473,7 @@ class Builder {
       LinkLegacyTextures();
     }
     ReadAnimation();
+    for (Node* node : scene_.nodes_) node->CacheTransformProperties();
     scene_.takes_ = ReadTakeInfos(doc_);
   }
 

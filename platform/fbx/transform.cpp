@@ -23,9 +23,16 @@ struct LocalParts {
   Double3 translation;  // the translation row of `matrix`
 };
 
-// A property of the node at `time`, with the first take's layers.
-Double3 AnimatedValue(const Node& node, int slot, const char* name, Time time) {
-  Double3 value = node.FindProperty(name).Get<Double3>();
+const Node::TransformProperties& Properties(const Node& node, Node::TransformProperties& scratch) {
+  if (node.transform_cached_) return node.transform_;
+  scratch = node.ReadTransformProperties();
+  return scratch;
+}
+
+// Lcl Translation (slot 0), Rotation (1) or Scaling (2) at `time`, with
+// the first take's layers over the static value.
+Double3 AnimatedValue(const Node& node, int slot, const Double3& static_value, Time time) {
+  Double3 value = static_value;
   if (time.IsInfinite()) return value;
   bool first = true;
   for (const Node::Channel& channel : node.animation_[slot]) {
@@ -46,26 +53,23 @@ Double3 AnimatedValue(const Node& node, int slot, const char* name, Time time) {
 }
 
 LocalParts ComputeLocal(const Node& node, Time time) {
-  Double3 t = AnimatedValue(node, 0, "Lcl Translation", time);
-  Double3 r = AnimatedValue(node, 1, "Lcl Rotation", time);
-  Double3 s = AnimatedValue(node, 2, "Lcl Scaling", time);
-  Double3 rotation_offset = node.FindProperty("RotationOffset").Get<Double3>();
-  Double3 rotation_pivot = node.FindProperty("RotationPivot").Get<Double3>();
-  Double3 scaling_offset = node.FindProperty("ScalingOffset").Get<Double3>();
-  Double3 scaling_pivot = node.FindProperty("ScalingPivot").Get<Double3>();
-  bool rotation_active = node.FindProperty("RotationActive").Get<bool>() &&
-                         !node.FindProperty("RotationSpaceForLimitOnly").Get<bool>();
+  Node::TransformProperties scratch;
+  const Node::TransformProperties& p = Properties(node, scratch);
+  Double3 t = AnimatedValue(node, 0, p.translation, time);
+  Double3 r = AnimatedValue(node, 1, p.rotation, time);
+  Double3 s = AnimatedValue(node, 2, p.scaling, time);
+  const Double3& rotation_offset = p.rotation_offset;
+  const Double3& rotation_pivot = p.rotation_pivot;
+  const Double3& scaling_offset = p.scaling_offset;
+  const Double3& scaling_pivot = p.scaling_pivot;
   AMatrix pre, post_inverse;
   RotationOrder order = RotationOrder::kXYZ;
-  if (rotation_active) {
-    Double3 pre_angles = node.FindProperty("PreRotation").Get<Double3>();
-    Double3 post_angles = node.FindProperty("PostRotation").Get<Double3>();
-    pre = AMatrix::Rotation(pre_angles[0], pre_angles[1], pre_angles[2]);
+  if (p.rotation_active) {
+    pre = AMatrix::Rotation(p.pre_rotation[0], p.pre_rotation[1], p.pre_rotation[2]);
     // A rotation's inverse is its transpose.
-    post_inverse = AMatrix::Rotation(post_angles[0], post_angles[1], post_angles[2]).Transpose();
-    int o = node.FindProperty("RotationOrder").Get<int>();
+    post_inverse = AMatrix::Rotation(p.post_rotation[0], p.post_rotation[1], p.post_rotation[2]).Transpose();
     // Spheric XYZ has no documented meaning; it is read as XYZ.
-    if (o >= 0 && o <= 5) order = static_cast<RotationOrder>(o);
+    if (p.rotation_order >= 0 && p.rotation_order <= 5) order = static_cast<RotationOrder>(p.rotation_order);
   }
   LocalParts parts;
   parts.rotation = post_inverse * AMatrix::Rotation(r[0], r[1], r[2], order) * pre;
@@ -112,11 +116,12 @@ AMatrix RotationPart(const AMatrix& m) {
 AMatrix Combine(const Node& node, const LocalParts& local, const AMatrix& parent_global, Time time) {
   const Node* parent = node.GetParent();
   if (!parent) return local.matrix;
-  int inherit = node.FindProperty("InheritType").Get<int>();
+  Node::TransformProperties scratch, parent_scratch;
+  int inherit = Properties(node, scratch).inherit_type;
   if (inherit == static_cast<int>(InheritType::kRrs)) {
     // The parent's own scaling is undone right after the child's
     // translation, as Maya's segment scale compensation does.
-    Double3 ps = AnimatedValue(*parent, 2, "Lcl Scaling", time);
+    Double3 ps = AnimatedValue(*parent, 2, Properties(*parent, parent_scratch).scaling, time);
     AMatrix undo = AMatrix::Scaling(ps[0] != 0 ? 1 / ps[0] : 0, ps[1] != 0 ? 1 / ps[1] : 0, ps[2] != 0 ? 1 / ps[2] : 0);
     return WithoutTranslation(local.matrix) * undo * Translate(local.translation) * parent_global;
   }
@@ -137,6 +142,23 @@ AMatrix Combine(const Node& node, const LocalParts& local, const AMatrix& parent
 }
 
 }  // namespace
+
+Node::TransformProperties Node::ReadTransformProperties() const {
+  TransformProperties p;
+  p.translation = FindProperty("Lcl Translation").Get<Double3>();
+  p.rotation = FindProperty("Lcl Rotation").Get<Double3>();
+  p.scaling = FindProperty("Lcl Scaling").Get<Double3>();
+  p.rotation_offset = FindProperty("RotationOffset").Get<Double3>();
+  p.rotation_pivot = FindProperty("RotationPivot").Get<Double3>();
+  p.scaling_offset = FindProperty("ScalingOffset").Get<Double3>();
+  p.scaling_pivot = FindProperty("ScalingPivot").Get<Double3>();
+  p.pre_rotation = FindProperty("PreRotation").Get<Double3>();
+  p.post_rotation = FindProperty("PostRotation").Get<Double3>();
+  p.rotation_order = FindProperty("RotationOrder").Get<int>();
+  p.rotation_active = FindProperty("RotationActive").Get<bool>() && !FindProperty("RotationSpaceForLimitOnly").Get<bool>();
+  p.inherit_type = FindProperty("InheritType").Get<int>();
+  return p;
+}
 
 AMatrix Node::EvaluateLocalTransform(Time time) const { return ComputeLocal(*this, time).matrix; }
 

@@ -291,6 +291,25 @@ void BM_AssimpMillionTriangles(benchmark::State& s) {
   Run(s, LoadAssimp, "assimp", GetFiles().grid, GetFiles().grid_decompressed);
 }
 
+// Global matrices of every node of a skinned, animated file at 60 frames:
+// the work of importing one animation.
+void BM_OursEvaluateSkeleton60Frames(benchmark::State& state) {
+  fbx::Manager* manager = fbx::Manager::Create();
+  fbx::Importer* importer = fbx::Importer::Create(manager, "");
+  importer->Initialize("/usr/share/assimp/models/FBX/animation_with_skeleton.fbx");
+  fbx::Scene* scene = fbx::Scene::Create(manager, "scene");
+  importer->Import(scene);
+  double sink = 0;
+  for (auto _ : state)
+    for (int frame = 0; frame < 60; ++frame)
+      for (int i = 0; i < scene->GetNodeCount(); ++i)
+        sink += scene->GetNode(i)->EvaluateGlobalTransform(fbx::Time(frame * int64_t{769769300})).Get(3, 0);
+  benchmark::DoNotOptimize(sink);
+  state.counters["nodes"] = scene->GetNodeCount();
+  manager->Destroy();
+}
+
+BENCHMARK(BM_OursEvaluateSkeleton60Frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursLargestTestFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpLargestTestFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursMillionTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
