@@ -308,3 +308,17 @@ TEST(MainWindow, TheKeysRaiseTheirCommandsThroughTheAcceleratorTable) {
   EXPECT_TRUE(theApp.CanRouteCommand(ID_NEXT_PANE));
   EXPECT_FALSE(theApp.CanRouteCommand(ID_EDIT_COPY));
 }
+
+TEST(MainWindow, AMenuItemUnderThePointerShowsItsPromptAndReadyComesBack) {
+  CMainFrame& frame = MainFrame();
+  wxStatusBar& status = *frame.GetStatusBar();
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, frame.GetMenuBar()->GetMenu(0));
+  frame.ProcessWindowEvent(open);
+  wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, WxCommandId(ID_FILE_LOAD_ANIMATION));
+  highlight.SetEventObject(&frame);
+  frame.ProcessWindowEvent(highlight);
+  EXPECT_EQ(FromWx(status.GetStatusText(0)), "アニメーション読み込み");
+  wxMenuEvent close(wxEVT_MENU_CLOSE, 0, frame.GetMenuBar()->GetMenu(0));
+  frame.ProcessWindowEvent(close);
+  EXPECT_EQ(FromWx(status.GetStatusText(0)), "レディ");
+}
