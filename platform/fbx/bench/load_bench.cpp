@@ -201,6 +201,19 @@ bool LoadOurs(const std::string& path) {
   return ok;
 }
 
+// The same, decoding also the arrays nothing reads (normals...), as
+// Assimp does.
+bool LoadOursAllArrays(const std::string& path) {
+  fbx::Manager* manager = fbx::Manager::Create();
+  fbx::IOSettings* settings = fbx::IOSettings::Create(manager, "IOSRoot");
+  settings->options.decode_unused_arrays = true;
+  fbx::Importer* importer = fbx::Importer::Create(manager, "");
+  bool ok = importer->Initialize(path.c_str(), -1, settings);
+  if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));
+  manager->Destroy();
+  return ok;
+}
+
 bool LoadAssimp(const std::string& path) {
   const aiScene* scene = aiImportFile(path.c_str(), 0);
   bool ok = scene != nullptr;
@@ -264,7 +277,9 @@ long PeakResidentKb() {
 int SingleMain(const char* which, const char* path) {
   long before = ResidentKb();
   auto start = std::chrono::steady_clock::now();
-  bool ok = std::strcmp(which, "ours") == 0 ? LoadOurs(path) : LoadAssimp(path);
+  bool ok = std::strcmp(which, "ours") == 0       ? LoadOurs(path)
+            : std::strcmp(which, "ours-all") == 0 ? LoadOursAllArrays(path)
+                                                  : LoadAssimp(path);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("%f %f\n", ok ? (PeakResidentKb() - before) / 1024.0 : -1.0, ms);
   return ok ? 0 : 1;
@@ -286,6 +301,9 @@ void BM_AssimpLargestTestFile(benchmark::State& s) {
 }
 void BM_OursMillionTriangles(benchmark::State& s) {
   Run(s, LoadOurs, "ours", GetFiles().grid, GetFiles().grid_decompressed);
+}
+void BM_OursMillionTrianglesAllArrays(benchmark::State& s) {
+  Run(s, LoadOursAllArrays, "ours-all", GetFiles().grid, GetFiles().grid_decompressed);
 }
 void BM_AssimpMillionTriangles(benchmark::State& s) {
   Run(s, LoadAssimp, "assimp", GetFiles().grid, GetFiles().grid_decompressed);
@@ -313,6 +331,7 @@ BENCHMARK(BM_OursEvaluateSkeleton60Frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursLargestTestFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpLargestTestFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursMillionTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OursMillionTrianglesAllArrays)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AssimpMillionTriangles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
