@@ -21,6 +21,7 @@
 #include "app/wx_ids.h"
 #include "app/wx_services.h"
 #include "platform/framework/document.h"
+#include "platform/framework/file_dialog.h"
 #include "platform/framework/message_box.h"
 #include "res/resource.h"
 #include "scene/velmora3d.h"
@@ -321,4 +322,55 @@ TEST(MainWindow, AMenuItemUnderThePointerShowsItsPromptAndReadyComesBack) {
   wxMenuEvent close(wxEVT_MENU_CLOSE, 0, frame.GetMenuBar()->GetMenu(0));
   frame.ProcessWindowEvent(close);
   EXPECT_EQ(FromWx(status.GetStatusText(0)), "レディ");
+}
+
+TEST(AnimationView, LoadingThroughThePopupMarksTheDocumentEvenWhenCancelled) {
+  framework::ScriptedFileDialog files;  // the user cancels
+  CMainFrame& frame = MainFrame();
+  Document().SetModifiedFlag(false);
+  frame.GetAnimationView()->OnAnimationCommand(ID_ANIMATION_LOAD);
+  ASSERT_EQ(files.requests.size(), 1u);
+  EXPECT_EQ(files.requests[0].filter, "FBXモーションファイル(*.fbx)|*.fbx|");
+  EXPECT_TRUE(Document().IsModified());
+  Document().SetModifiedFlag(false);
+}
+
+TEST(AnimationView, AnInPlaceEditRenamesTheCurrentAnimationAndTheListKeepsNoTextOfItsOwn) {
+  framework::RecordingMessageBox messages;
+  CMainFrame& frame = MainFrame();
+  wxListCtrl& list = *frame.GetAnimationView()->GetListCtrl();
+  g_pScene->Reset();
+  AddAnimatedModel(*g_pScene, {"walk", "run"}, 2);
+  Document().UpdateAllViews(nullptr, 1);
+  g_pScene->m_currentAnimation = 1;
+  // Editing row 0's label renames the current animation, row 1.
+  ASSERT_NE(list.EditLabel(0), nullptr);
+  list.GetEditControl()->SetValue("jog");
+  list.EndEditLabel(false);
+  RunEventLoopFor(50);
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"walk", "jog"}));
+  EXPECT_EQ(g_pScene->m_models[0].m_animations[1].name, "jog");
+  ASSERT_NE(list.EditLabel(1), nullptr);
+  list.GetEditControl()->SetValue("WALK");
+  list.EndEditLabel(false);
+  RunEventLoopFor(50);
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"walk", "jog"}));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"重複する名前があるので、アニメーション名を変更できません！"}));
+  g_pScene->Reset();
+  Document().UpdateAllViews(nullptr, 0);
+  Document().SetModifiedFlag(false);
+}
+
+TEST(MaterialView, DeleteRemovesNothingButAnnouncesTheChange) {
+  CMainFrame& frame = MainFrame();
+  g_pScene->Reset();
+  g_pScene->m_materials.resize(1);
+  Document().UpdateAllViews(nullptr, 1);
+  Document().SetModifiedFlag(false);
+  frame.GetMaterialView()->OnMaterialCommand(ID_MATERIAL_DELETE);
+  EXPECT_EQ(frame.GetMaterialView()->GetListCtrl()->GetItemCount(), 1);
+  EXPECT_TRUE(Document().IsModified());
+  g_pScene->Reset();
+  Document().UpdateAllViews(nullptr, 0);
+  Document().SetModifiedFlag(false);
 }
