@@ -5,7 +5,8 @@
 #   blender -b --factory-startup --python-exit-code 1 \
 #       -P make_blender_fixtures.py -- <output folder>
 #
-# Made with Debian's Blender 3.4.1. Its exporter converts every rotation to
+# Needs Debian's blender package (not installed by scripts/install-deps,
+# since no test runs it). Made with Debian's Blender 3.4.1. Its exporter converts every rotation to
 # XYZ Euler angles and writes no pivots.
 import math
 import os
