@@ -374,3 +374,24 @@ TEST(MaterialView, DeleteRemovesNothingButAnnouncesTheChange) {
   Document().UpdateAllViews(nullptr, 0);
   Document().SetModifiedFlag(false);
 }
+
+TEST(MainWindow, ADocumentOpensWithItsTitleAndMaterials) {
+  framework::RecordingMessageBox messages;
+  CMainFrame& frame = MainFrame();
+  ASSERT_NE(theApp.OpenDocumentFile("/usr/share/assimp/models/FBX/box.fbx"), nullptr);
+  const size_t materials = g_pScene->m_materials.size();
+  ASSERT_GT(materials, 0u);
+  char folder[] = "/tmp/orvane-doc-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/project.orvane";
+  ASSERT_TRUE(Document().OnSaveDocument(path));
+  theApp.NewDocument();
+  EXPECT_EQ(frame.GetMaterialView()->GetListCtrl()->GetItemCount(), 0);
+
+  ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+  EXPECT_EQ(FromWx(frame.GetTitle()), "project.orvane - Tavro Orvane 0.5");
+  EXPECT_EQ(static_cast<size_t>(frame.GetMaterialView()->GetListCtrl()->GetItemCount()), materials);
+  theApp.NewDocument();
+  wxRemoveFile(path);
+  wxRmdir(folder);
+}
