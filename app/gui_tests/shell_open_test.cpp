@@ -103,3 +103,9 @@ TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstance
   std::error_code error;
   fs::remove_all(home, error);
 }
+
+TEST(StartUp, WithoutADisplayTheProgramSaysSoAndFails) {
+  const pid_t pid = Start({}, {"DISPLAY=", "WAYLAND_DISPLAY=", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitFor(pid, 60), 1);
+}
