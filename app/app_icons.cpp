@@ -26,8 +26,3 @@ const wxIconBundle& ApplicationIconBundle() {
   static const wxIconBundle icons = BundleFromSvg(ApplicationIconSvg());
   return icons;
 }
-
-const wxIconBundle& DocumentIconBundle() {
-  static const wxIconBundle icons = BundleFromSvg(DocumentIconSvg());
-  return icons;
-}

@@ -1,10 +1,8 @@
 #pragma once
-// The application's and the document's icons for the windows.
+// The application's icon for the windows. (The document icon goes to the
+// desktop with the registration.)
 
 #include <wx/iconbndl.h>
 
 // The application icon (main window, about box) in several sizes.
 const wxIconBundle& ApplicationIconBundle();
-
-// The document icon in several sizes.
-const wxIconBundle& DocumentIconBundle();

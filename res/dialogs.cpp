@@ -17,7 +17,7 @@ const DialogResource& AboutDialogResource() {
       {
           {-1, K::Icon, "", 14, 14, 20, 20},
           {-1, K::Label, "Tavro Orvane, Version 0.5", 42, 14, 114, 8, true},
-          {-1, K::Label, "Orvane の開発者による自由なソフトウェア", 42, 26, 130, 8},
+          {-1, K::Label, "FBXファイル変換ツール", 42, 26, 130, 8},
           {IDOK, K::DefaultButton, "OK", 129, 76, 50, 14, true},
       }};
   return dialog;
