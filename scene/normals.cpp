@@ -31,8 +31,19 @@ void CModel::SmoothNormals() {
   const float radians = static_cast<float>(static_cast<double>(m_smoothingAngle) * 0.017453292519943295);
   const size_t count = m_positions.size();
 
+  // Each list is sized once before it is filled: growing millions of small
+  // lists step by step costs more than the smoothing itself.
+  std::vector<int> uses(count, 0);
+  for (const CFace& face : m_faces) {
+    for (int v : face.m_indices) {
+      if (ValidVertex(v, count)) ++uses[v];
+    }
+  }
   m_vertexFaces.resize(count);
-  for (NormalRecord& record : m_vertexFaces) record.faces.clear();
+  for (size_t v = 0; v < count; ++v) {
+    m_vertexFaces[v].faces.clear();
+    m_vertexFaces[v].faces.reserve(uses[v]);
+  }
   for (size_t f = 0; f < m_faces.size(); ++f) {
     for (int v : m_faces[f].m_indices) {
       if (ValidVertex(v, count)) m_vertexFaces[v].faces.push_back(static_cast<int>(f));
@@ -45,20 +56,23 @@ void CModel::SmoothNormals() {
   }
 
   ComputeFaceNormals();
+  std::vector<Float3> normals(m_faces.size());
+  for (size_t f = 0; f < m_faces.size(); ++f) normals[f] = m_faces[f].m_normal;
 
   for (size_t f = 0; f < m_faces.size(); ++f) {
     CFace& face = m_faces[f];
-    const Float3 nf = face.m_normal;
+    const Float3 nf = normals[f];
     for (size_t c = 0; c < face.m_indices.size(); ++c) {
       const int v = face.m_indices[c];
       if (!ValidVertex(v, count)) continue;
       std::vector<int>& joined = face.m_cornerNormals[c].faces;
+      joined.reserve(m_vertexFaces[v].faces.size());
       for (int g : m_vertexFaces[v].faces) {
         if (static_cast<size_t>(g) == f) {
           joined.push_back(g);
           continue;
         }
-        const Float3 ng = m_faces[g].m_normal;
+        const Float3 ng = normals[g];
         const float d = (nf.x * ng.x + nf.y * ng.y) + nf.z * ng.z;
         const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
         // NaN (d outside [-1, 1]) compares false and so never joins.
