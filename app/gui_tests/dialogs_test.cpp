@@ -87,7 +87,8 @@ TEST(MaterialDialog, TheTextureButtonStoresAPathRelativeToTheCurrentFolder) {
   CMaterial material;
   CDlgMaterial dialog(&MainFrame(), material);
   framework::ScriptedFileDialog files;
-  const std::string folder = wxGetCwd().utf8_string();
+  ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(ArtefactFolder())));
+  const std::string folder = ArtefactFolder();
   files.answers.push_back(framework::ScriptedFileDialog::Choose(folder + "/tex/a.png"));
   dialog.OnTextureButton();
   EXPECT_EQ(Text(dialog, IDC_TEXTURE_PATH), "tex/a.png");

@@ -392,6 +392,8 @@ TEST(MainWindow, ADocumentOpensWithItsTitleAndMaterials) {
   EXPECT_EQ(FromWx(frame.GetTitle()), "project.orvane - Tavro Orvane 0.5");
   EXPECT_EQ(static_cast<size_t>(frame.GetMaterialView()->GetListCtrl()->GetItemCount()), materials);
   theApp.NewDocument();
+  // The open made the document's folder current; leave it before it goes.
+  wxSetWorkingDirectory(wxString::FromUTF8(ArtefactFolder()));
   wxRemoveFile(path);
   wxRmdir(folder);
 }
