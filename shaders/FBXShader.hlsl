@@ -78,7 +78,11 @@ PS_INPUT VS(VS_INPUT input)
 // is the material's opacity.
 float4 Shade(PS_INPUT input)
 {
-    float3 n = input.normal;
+    // The stored normals follow the file's corner order, which the import
+    // reverses so that front faces run clockwise on screen: the normal of a
+    // face the viewer sees points away from the viewer. Turn it round so it
+    // faces the side that is lit.
+    float3 n = -input.normal;
     float len = length(n);
     n = len > 0.0 ? n / len : float3(0.0, 0.0, 0.0);
 

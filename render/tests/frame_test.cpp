@@ -131,18 +131,20 @@ TEST_F(FrameDrawing, FourWeightedBonesBlendTheirMatrices) {
 
 TEST_F(FrameDrawing, TheHeadlightAndTheMaterialTermsShadeAsTheShaderSays) {
   const float root = std::sqrt(3.0f) / 2.0f;
+  // A triangle drawn on screen has its corners clockwise, so its smoothed
+  // normal points away from the viewer (-z here): that is the lit side.
   struct Case {
     const char* what;
     Float3 normal;
     float ambient, diffuse, emissive, specular, power;
     double expected;  // 0..1 of the red channel, colour 0.4
   } cases[] = {
-      {"facing the light", {0, 0, 1}, 0.8f, 0.5f, 0, 0.1f, 5, 0.4 * (0.2 + 0.5) + 0.1},
-      {"turned away: ambient only", {0, 0, -1}, 0.8f, 0.5f, 0, 0.1f, 5, 0.4 * 0.2},
-      {"emissive alone", {0, 0, 1}, 0, 0, 0.5f, 0, 5, 0.4 * 0.5},
-      {"at 60 degrees: half the diffuse", {root, 0, 0.5f}, 0, 1, 0, 0, 5, 0.4 * 0.5},
-      {"at 60 degrees with a highlight", {root, 0, 0.5f}, 0, 1, 0, 1, 2, 0.4 * 0.5 + 0.25},
-      {"highlight saturates", {0, 0, 1}, 0, 1, 0, 1, 5, 1.0},
+      {"facing the light", {0, 0, -1}, 0.8f, 0.5f, 0, 0.1f, 5, 0.4 * (0.2 + 0.5) + 0.1},
+      {"turned away: ambient only", {0, 0, 1}, 0.8f, 0.5f, 0, 0.1f, 5, 0.4 * 0.2},
+      {"emissive alone", {0, 0, -1}, 0, 0, 0.5f, 0, 5, 0.4 * 0.5},
+      {"at 60 degrees: half the diffuse", {root, 0, -0.5f}, 0, 1, 0, 0, 5, 0.4 * 0.5},
+      {"at 60 degrees with a highlight", {root, 0, -0.5f}, 0, 1, 0, 1, 2, 0.4 * 0.5 + 0.25},
+      {"highlight saturates", {0, 0, -1}, 0, 1, 0, 1, 5, 1.0},
   };
   for (const Case& c : cases) {
     scene_.Reset();
@@ -159,6 +161,19 @@ TEST_F(FrameDrawing, TheHeadlightAndTheMaterialTermsShadeAsTheShaderSays) {
     Draw(model);
     EXPECT_NEAR(Pixel(20, 20).r, c.expected * 255.0, 1.0) << c.what;
   }
+}
+
+TEST_F(FrameDrawing, AFaceTheViewerSeesIsLitByTheHeadlightWithItsSmoothedNormal) {
+  CMaterial material;
+  material.m_color = {0.4f, 0.4f, 0.4f, 1};
+  material.m_ambient = 0.0f;
+  scene_.m_materials.push_back(material);
+  CModel model;
+  model.m_smoothingAngle = 89.5f;
+  AddScreenTriangle(model, 0, 0, 0, 160, 0, 0, 120);
+  model.SmoothNormals();
+  Draw(model);
+  EXPECT_NEAR(Pixel(20, 20).r, 0.4 * 255.0, 1.0);
 }
 
 TEST_F(FrameDrawing, AGroupWhoseSlotLiesBeyondTheMaterialsDrawsWithTheDefaultMaterial) {

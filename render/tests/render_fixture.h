@@ -65,7 +65,7 @@ inline CMaterial Flat(float r, float g, float b, float a = 1.0f) {
 
 // Appends triangle a b c with material slot `slot`, every corner with
 // `normal`, texture coordinates (0, 0), (1, 0), (0, 1), bone 0, weight 1.
-inline void AddTriangle(CModel& model, int slot, Float3 a, Float3 b, Float3 c, Float3 normal = {0, 0, 1}) {
+inline void AddTriangle(CModel& model, int slot, Float3 a, Float3 b, Float3 c, Float3 normal = {0, 0, -1}) {
   const int first = static_cast<int>(model.m_positions.size());
   CFace face;
   face.m_material = slot;
@@ -82,7 +82,7 @@ inline void AddTriangle(CModel& model, int slot, Float3 a, Float3 b, Float3 c, F
 
 // A clockwise triangle on screen with its corners at the given pixels.
 inline void AddScreenTriangle(CModel& model, int slot, double x0, double y0, double x1, double y1, double x2,
-                              double y2, double z = 0.0, Float3 normal = {0, 0, 1}) {
+                              double y2, double z = 0.0, Float3 normal = {0, 0, -1}) {
   AddTriangle(model, slot, WorldAt(x0, y0, z), WorldAt(x1, y1, z), WorldAt(x2, y2, z), normal);
 }
 
