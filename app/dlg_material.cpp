@@ -9,7 +9,7 @@
 
 #include "app/colour.h"
 #include "app/dialog_layout.h"
-#include "app/dialog_numbers.h"
+#include "platform/framework/data_exchange.h"
 #include "app/wx_services.h"
 #include "platform/framework/file_dialog.h"
 #include "res/dialogs.h"
@@ -43,7 +43,7 @@ wxSlider* CDlgMaterial::Slider(int id) const {
 
 bool CDlgMaterial::TransferDataToWindow() {
   for (const MaterialValuePair& pair : MaterialValuePairs()) {
-    Edit(pair.edit)->ChangeValue(ToWx(FormatDialogFloat(this->*pair.value)));
+    Edit(pair.edit)->ChangeValue(ToWx(framework::FormatDialogFloat(this->*pair.value)));
   }
   Edit(IDC_MATERIAL_NAME)->ChangeValue(ToWx(m_name));
   Edit(IDC_TEXTURE_PATH)->ChangeValue(ToWx(m_texturePath));

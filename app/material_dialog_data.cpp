@@ -1,6 +1,6 @@
 #include "app/material_dialog_data.h"
 
-#include "app/dialog_numbers.h"
+#include "platform/framework/data_exchange.h"
 #include "platform/framework/message_box.h"
 #include "platform/framework/number_format.h"
 #include "platform/framework/text.h"
@@ -62,18 +62,18 @@ std::string SliderEditText(int position, bool isPower) {
 
 int SliderPositionFromEditText(const std::string& text, bool isPower) {
   if (isPower) {
-    const long whole = LeadingWholeNumber(text);
+    const long whole = framework::LeadingWholeNumber(text);
     return whole < kSliderMin ? kSliderMin : whole > kSliderMax ? kSliderMax : static_cast<int>(whole);
   }
-  return HoldInSliderRange(LeadingNumber(text) * 100.0);
+  return HoldInSliderRange(framework::LeadingNumber(text) * 100.0);
 }
 
 int ExchangeMaterialDialogFromControls(MaterialDialogData& data, const std::function<std::string(int)>& editText,
                                        const std::function<int(int)>& sliderPosition) {
   for (const MaterialValuePair& pair : MaterialValuePairs()) {
     float value = 0.0f;
-    if (!ParseDialogFloat(editText(pair.edit), value)) {
-      framework::ShowMessageBox(kEnterNumberText, framework::MessageButtons::Ok,
+    if (!framework::ParseDialogFloat(editText(pair.edit), value)) {
+      framework::ShowMessageBox(framework::kEnterNumberText, framework::MessageButtons::Ok,
                                 framework::MessageIcon::Warning);
       return pair.edit;
     }

@@ -38,6 +38,3 @@ class CSettingDialog : public framework::Dialog {
   float m_smoothingAngle = 0.0f;  // degrees, any value
   int m_fpsChoice = 0;            // 0 = 30 frames per second, 1 = 60; -1 from a dialog with none checked
 };
-
-// The message for an edit whose text is no number.
-inline constexpr const char* kEnterNumberMessage = "数字を入力してください。";

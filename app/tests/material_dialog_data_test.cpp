@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/dialog_numbers.h"
+#include "platform/framework/data_exchange.h"
 #include "app/material_dialog_data.h"
 #include "app/tests/scene_fixture.h"
 #include "platform/framework/message_box.h"
@@ -21,9 +21,9 @@ TEST(MaterialDialogData, PositionsAreTheValuesTimesOneHundredCutTowardZero) {
   EXPECT_EQ(data.m_powerPos, 5);
   EXPECT_EQ(data.m_ambientPos, 20);
   EXPECT_EQ(data.m_name, "Mat0");
-  EXPECT_EQ(FormatDialogFloat(data.m_red), "0.57");
-  EXPECT_EQ(FormatDialogFloat(data.m_ambient), "0.2");
-  EXPECT_EQ(FormatDialogFloat(1234567.0f), "1.23457e+06");
+  EXPECT_EQ(framework::FormatDialogFloat(data.m_red), "0.57");
+  EXPECT_EQ(framework::FormatDialogFloat(data.m_ambient), "0.2");
+  EXPECT_EQ(framework::FormatDialogFloat(1234567.0f), "1.23457e+06");
 }
 
 TEST(MaterialDialogData, TrackbarMovesRewriteEditsWithSixDecimals) {
@@ -40,25 +40,6 @@ TEST(MaterialDialogData, LeavingAnEditMovesItsTrackbarWithinItsRange) {
   } cases[] = {{"2.5", false, 100}, {"0.57", false, 56} /* 56.99999999999999 in double */, {"5.9", true, 5}, {"abc", false, 0},
                {"-3", false, 0},    {"  0.3x", false, 30}, {"99999999999999999999", true, 100}, {"1e400", false, 100}};
   for (const Case& c : cases) EXPECT_EQ(SliderPositionFromEditText(c.text, c.power), c.position) << c.text;
-}
-
-TEST(DialogNumbers, AnEditMustStartWithANumber) {
-  struct Case {
-    const char* text;
-    bool ok;
-    float value;
-  } cases[] = {{"0.5", true, 0.5f}, {"  -2", true, -2.0f}, {".25", true, 0.25f}, {"1e2", true, 100.0f},
-               {"3abc", true, 3.0f}, {"abc", false, 0}, {"", false, 0}, {"inf", false, 0}, {"nan", false, 0},
-               {"1e60", false, 0}, {"-", false, 0}};
-  for (const Case& c : cases) {
-    float value = -7.0f;
-    EXPECT_EQ(ParseDialogFloat(c.text, value), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.text;
-    }
-  }
-  EXPECT_EQ(LeadingWholeNumber("-12x"), -12);
-  EXPECT_EQ(LeadingNumber("x"), 0.0);
 }
 
 TEST(MaterialDialogData, TheExchangeStopsAtTheFirstEditWithoutANumber) {

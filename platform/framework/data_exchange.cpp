@@ -1,4 +1,4 @@
-#include "app/dialog_numbers.h"
+#include "platform/framework/data_exchange.h"
 
 #include <cctype>
 #include <charconv>
@@ -8,6 +8,7 @@
 
 #include "platform/framework/text.h"
 
+namespace framework {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -44,7 +45,7 @@ double ParseLeading(std::string_view text, size_t& used) {
 
 }  // namespace
 
-std::string FormatDialogFloat(float value) { return framework::Format("%.*g", 6, static_cast<double>(value)); }
+std::string FormatDialogFloat(float value) { return Format("%.*g", 6, static_cast<double>(value)); }
 
 bool ParseDialogFloat(std::string_view text, float& value) {
   text = SkipBlanks(text);
@@ -80,3 +81,5 @@ long LeadingWholeNumber(std::string_view text) {
   }
   return negative ? -value : value;
 }
+
+}  // namespace framework

@@ -1,8 +1,11 @@
 #pragma once
-// How the dialogs show and read their numbers.
+// The dialogs' data exchange for numbers: how an edit shows a float and how
+// its text is read back.
 
 #include <string>
 #include <string_view>
+
+namespace framework {
 
 // A float as a dialog edit shows it: "%.*g" with 6 significant digits.
 std::string FormatDialogFloat(float value);
@@ -23,3 +26,5 @@ long LeadingWholeNumber(std::string_view text);
 
 // The message for an edit that holds no number.
 inline constexpr const char* kEnterNumberText = "数字を入力してください。";
+
+}  // namespace framework
