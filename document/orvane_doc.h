@@ -100,9 +100,8 @@ class COrvaneDoc : public framework::Document {
   // hint 1 is sent. The modified flag is not touched.
   void OnSettings();
 
-  // The node matrices of the current loader, for CVelmora3D::Render. The
-  // reference stays valid for the document's lifetime and always answers
-  // from the loader the document holds at the time of the call.
+  // The node matrices of the current loader, for CVelmora3D::Render. Ask
+  // for it per frame: every open replaces the loader.
   const NodeMatrixProvider& GetNodeMatrices() const;
 
   // The document's FBX loader, never null; replaced by every open of an
@@ -111,10 +110,6 @@ class COrvaneDoc : public framework::Document {
 
  protected:
   Handler FindCommandHandler(unsigned id) override;
-
- private:
-  class LoaderNodeMatrices;
-  std::unique_ptr<LoaderNodeMatrices> m_nodeMatrices;
 };
 
 // The newest animation draws every material slot with its own material:

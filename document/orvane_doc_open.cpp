@@ -13,19 +13,6 @@
 #include "scene/paths.h"
 #include "scene/velmora3d.h"
 
-// Answers from whichever loader the document holds when asked, so that a
-// view may keep the reference across opens that replace the loader.
-class COrvaneDoc::LoaderNodeMatrices : public NodeMatrixProvider {
- public:
-  explicit LoaderNodeMatrices(const COrvaneDoc& document) : document_(document) {}
-  void GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) const override {
-    document_.m_pLoader->GetNodeMatrix(meshIndex, matrix, frame);
-  }
-
- private:
-  const COrvaneDoc& document_;
-};
-
 const framework::RuntimeClass COrvaneDoc::classCOrvaneDoc = {"COrvaneDoc", 0, &COrvaneDoc::CreateObject};
 
 framework::Object* COrvaneDoc::CreateObject() { return new COrvaneDoc; }
@@ -33,11 +20,11 @@ framework::Object* COrvaneDoc::CreateObject() { return new COrvaneDoc; }
 const framework::RuntimeClass* COrvaneDoc::GetRuntimeClass() const { return &classCOrvaneDoc; }
 
 COrvaneDoc::COrvaneDoc()
-    : m_pLoader(std::make_unique<CFbxLoader>()), m_nodeMatrices(std::make_unique<LoaderNodeMatrices>(*this)) {}
+    : m_pLoader(std::make_unique<CFbxLoader>()) {}
 
 COrvaneDoc::~COrvaneDoc() = default;
 
-const NodeMatrixProvider& COrvaneDoc::GetNodeMatrices() const { return *m_nodeMatrices; }
+const NodeMatrixProvider& COrvaneDoc::GetNodeMatrices() const { return *m_pLoader; }
 
 std::string DocumentPathExtension(const std::string& path) {
   const size_t dot = path.rfind('.');

@@ -56,12 +56,10 @@ void CModel::SmoothNormals() {
   }
 
   ComputeFaceNormals();
-  std::vector<Float3> normals(m_faces.size());
-  for (size_t f = 0; f < m_faces.size(); ++f) normals[f] = m_faces[f].m_normal;
 
   for (size_t f = 0; f < m_faces.size(); ++f) {
     CFace& face = m_faces[f];
-    const Float3 nf = normals[f];
+    const Float3 nf = face.m_normal;
     for (size_t c = 0; c < face.m_indices.size(); ++c) {
       const int v = face.m_indices[c];
       if (!ValidVertex(v, count)) continue;
@@ -72,7 +70,7 @@ void CModel::SmoothNormals() {
           joined.push_back(g);
           continue;
         }
-        const Float3 ng = normals[g];
+        const Float3 ng = m_faces[g].m_normal;
         const float d = (nf.x * ng.x + nf.y * ng.y) + nf.z * ng.z;
         const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
         // NaN (d outside [-1, 1]) compares false and so never joins.

@@ -233,11 +233,9 @@ class AsciiReader {
   // Windows runtimes print "1.#INF", "-1.#IND", "1.#QNAN"; others "inf", "nan".
   static bool ParseSpecial(std::string_view word, Value& v) {
     bool negative = !word.empty() && word[0] == '-';
-    auto has = [&](const char* s) {
-      std::string lower(word);
-      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      return lower.find(s) != std::string::npos;
-    };
+    std::string lower(word);
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    auto has = [&](const char* s) { return lower.find(s) != std::string::npos; };
     if (has("inf")) {
       v.type = ValueType::kNumber;
       v.number = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();

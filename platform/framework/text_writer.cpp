@@ -15,6 +15,12 @@ constexpr size_t kBufferSize = 1 << 18;
 
 std::atomic<TextEncoding> g_exportEncoding{TextEncoding::Latin1};
 
+// Whether units[i] and units[i + 1] form a surrogate pair: one character.
+bool StartsSurrogatePair(const std::u16string& units, size_t i) {
+  return units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+         units[i + 1] <= 0xDFFF;
+}
+
 std::string EncodeLatin1(std::string_view text) {
   const std::u16string units = Utf8ToUtf16(text);
   std::string out;
@@ -26,8 +32,7 @@ std::string EncodeLatin1(std::string_view text) {
       continue;
     }
     out += '?';
-    // A pair of surrogates is one character.
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
+    if (StartsSurrogatePair(units, i)) ++i;
   }
   return out;
 }
@@ -37,7 +42,7 @@ std::string EncodeUtf8(std::string_view text) {
   std::u16string units = Utf8ToUtf16(text);
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+    if (StartsSurrogatePair(units, i)) {
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       units[i] = u'\uFFFD';
