@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/fbx/class_defaults.h"
+#include "platform/fbx/fbx5_layout.h"
 
 namespace fbx {
 namespace {
@@ -873,7 +874,10 @@ TimeSpan ReadSpan(const Record* record, const TimeScale& scale) {
 
 }  // namespace
 
-void BuildScene(Document& doc, Scene& scene) { Builder(doc, scene).Run(); }
+void BuildScene(Document& doc, Scene& scene) {
+  if (doc.version < 6000) RewriteFbx5Layout(doc);
+  Builder(doc, scene).Run();
+}
 
 std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
   std::vector<TakeInfo> takes;
