@@ -259,5 +259,30 @@ TEST(Fbx5Versions, files_before_5000_are_refused_with_the_reason) {
   EXPECT_EQ(ParseDocument(Binary(5000)).version, 5000u);
 }
 
+TEST(Fbx5Damage, prefixes_overwritten_bytes_and_odd_records_read_safely) {
+  auto load = [](const std::vector<uint8_t>& bytes) {
+    auto l = LoadBytes(bytes);
+    if (l->initialized) TouchEverything(l->scene, l->manager);
+  };
+  for (const std::vector<uint8_t>& bytes : {Binary(5800), Bytes(kScene58)})
+    for (size_t n = 0; n < bytes.size(); ++n) load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
+  std::vector<uint8_t> text = Bytes(kScene58);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    std::vector<uint8_t> bad = text;
+    bad[i] = "{}\",:*;-9"[i % 9];
+    load(bad);
+  }
+  // Nameless models and links, a model that is its own child, numbers
+  // where names belong, materials without their assignation.
+  auto l = LoadText(
+      "; FBX 5.8.0 project file\nModel: {\nLink: {\nIndexes: 0\n}\nMaterial: 7 {\n}\n}\n"
+      "Model: \"Model::a\" {\nChildren: \"Model::a\", 5, \"Model::none\"\nMaterials: 3\n"
+      "Link: \"Model::a\" {\nTransform: 1,2\n}\nVertices: 0,0,0\nPolygonVertexIndex: 0,0,-1\n"
+      "GeometryUVInfo: {\nTextureUV: 1\n}\n}\n");
+  ASSERT_TRUE(l->imported);
+  TouchEverything(l->scene, l->manager);
+  EXPECT_EQ(FindNode(l->scene, "a")->GetParent(), l->scene->GetRootNode());
+}
+
 }  // namespace
 }  // namespace fbx::testing
