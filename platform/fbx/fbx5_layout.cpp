@@ -67,7 +67,7 @@ Record Connection(std::string_view source, std::string_view destination) {
   return c;
 }
 
-Record Property(std::string_view name, std::string_view type, const std::vector<double>& numbers) {
+Record PropertyRecord(std::string_view name, std::string_view type, const std::vector<double>& numbers) {
   Record p = Named("Property");
   AddString(p, name);
   AddString(p, type);
@@ -109,7 +109,7 @@ Record TransformProperties(const Record* transform) {
           if (axis.GetString(0) == kAxes[a])
             if (const Record* d = axis.Find("Default")) values[a] = d->GetDouble(0, unset);
       }
-      properties.children.push_back(Property(kNames[slot], kNames[slot], values));
+      properties.children.push_back(PropertyRecord(kNames[slot], kNames[slot], values));
       break;
     }
   }
@@ -135,13 +135,13 @@ Record MaterialObject(Record& written) {
     std::vector<double> rgb;
     c->GetDoubles(rgb);
     rgb.resize(3, 0.0);
-    properties.children.push_back(Property(property, "ColorRGB", rgb));
+    properties.children.push_back(PropertyRecord(property, "ColorRGB", rgb));
   }
   if (const Record* s = written.Find("Shininess"))
-    properties.children.push_back(Property("ShininessExponent", "double", {s->GetDouble(0)}));
+    properties.children.push_back(PropertyRecord("ShininessExponent", "double", {s->GetDouble(0)}));
   // Alpha is the opacity.
   if (const Record* a = written.Find("Alpha"))
-    properties.children.push_back(Property("TransparencyFactor", "double", {1.0 - a->GetDouble(0, 1.0)}));
+    properties.children.push_back(PropertyRecord("TransparencyFactor", "double", {1.0 - a->GetDouble(0, 1.0)}));
   material.children.push_back(std::move(properties));
   return material;
 }
