@@ -1,6 +1,8 @@
 // Material extraction: one FBX surface material into an ImportedMaterial.
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "fbximport/fbx_loader.h"
 #include "fbximport/sources.h"
@@ -8,9 +10,42 @@
 
 namespace {
 
+// The file of an OSL bitmap node, which keeps it as a shader parameter.
+std::string ShaderFileName(const fbx::FileTexture& node) {
+  const std::string shader = node.FindProperty("3dsMax|params|OSLShaderName").Get<std::string>();
+  if (shader.empty()) return std::string();
+  return node.FindProperty("3dsMax|" + shader + "|Filename").Get<std::string>();
+}
+
+// 3ds Max writes its shader graphs (OSL maps, physical materials) as
+// textures without a file, each connected to a parameter of the node it
+// feeds: the bitmap sits further down ("3dsMax|parameters|sourceMap" of an
+// output selector, for one). The texture that names a file for `texture`:
+// itself when it does, else the first one met walking its inputs depth
+// first in connection order; null when none does.
+const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string& fileName) {
+  std::vector<const fbx::FileTexture*> pending{&texture};
+  std::unordered_set<const fbx::FileTexture*> seen{&texture};
+  while (!pending.empty()) {
+    const fbx::FileTexture* node = pending.back();
+    pending.pop_back();
+    fileName = node->GetFileName();
+    if (fileName.empty()) fileName = ShaderFileName(*node);
+    if (!fileName.empty()) return node;
+    const size_t end = pending.size();
+    for (const fbx::Object::Link& input : node->sources_) {
+      const fbx::FileTexture* next = fbx::Cast<fbx::FileTexture>(input.object);
+      if (next && !input.property.empty() && seen.insert(next).second) pending.insert(pending.begin() + end, next);
+    }
+  }
+  return nullptr;
+}
+
 void AddTexture(const fbx::FileTexture& texture, MaterialChannel& channel) {
-  const std::string uvSet = texture.FindProperty("UVSet").Get<std::string>();
-  channel.textures[uvSet].push_back(texture.GetFileName());
+  std::string fileName;
+  const fbx::FileTexture* source = FileSource(texture, fileName);
+  const std::string uvSet = (source ? *source : texture).FindProperty("UVSet").Get<std::string>();
+  channel.textures[uvSet].push_back(fileName);
 }
 
 // The file name after its last "/"; a backslash does not separate here.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,4 +160,121 @@ TEST(MaterialChannelReader, TexturesAreGroupedByUvSetInConnectionOrder) {
   EXPECT_EQ(color[0], 0.5 * 0.8);
   ASSERT_EQ(channel.textures.size(), 1u);
   EXPECT_EQ(channel.textures.at("map1"), (std::vector<std::string>{"C:/maps/a.png", "C:/maps/b.png"}));
+}
+
+namespace {
+
+std::string TextureNode(int64_t id, const std::string& name, const std::vector<std::string>& properties) {
+  std::string text = "\tTexture: " + std::to_string(id) + ", \"Texture::" + name + "\", \"\" {\n\t\tProperties70:  {\n";
+  for (const std::string& p : properties) text += "\t\t\tP: " + p + "\n";
+  return text + "\t\t}\n\t\tFileName: \"\"\n\t}\n";
+}
+
+std::string Text(const char* name, const std::string& value) {
+  return std::string("\"") + name + "\", \"KString\", \"\", \"\", \"" + value + "\"";
+}
+
+std::unique_ptr<CFbxLoader> LoadScene(const std::string& name, const std::string& text) {
+  auto loader = std::make_unique<CFbxLoader>();
+  EXPECT_TRUE(loader->Load(fbxtest::WriteTempFile(name, text).c_str()));
+  return loader;
+}
+
+}  // namespace
+
+// 3ds Max shader graphs: the material's channel holds a node without a
+// file; the bitmap sits further down, connected to one of its parameters.
+TEST(MaterialShaderGraphs, TheBitmapDownTheGraphGivesTheChannelItsFile) {
+  FbxText text;
+  text.Object(fbxtest::Model(1, "holder", "Mesh"));
+  for (int id = 11; id <= 13; ++id) {
+    text.Object(fbxtest::Material(id, "m" + std::to_string(id), "phong",
+                                  {Color("DiffuseColor", 1, 1, 1), Number("DiffuseFactor", 1)}));
+    text.Connect(id, 1);
+  }
+  text.Connect(1, 0);
+  // An output selector over an OSL bitmap, whose file is a parameter.
+  text.Object(TextureNode(50, "select", {Text("3dsMax|MaxTexture", "MULTIOUTPUT_TO_OSLMap")}));
+  text.Object(TextureNode(51, "bitmap",
+                          {Text("3dsMax|params|OSLShaderName", "OSLBitmap2"),
+                           Text("3dsMax|OSLBitmap2|Filename", "C:/maps/brick.png"), Text("UVSet", "map2")}));
+  text.Connect(50, 11, "DiffuseColor").Connect(51, 50, "3dsMax|parameters|sourceMap");
+  // A multiply of two inputs: the first input's branch, depth first.
+  text.Object(TextureNode(52, "mix", {Text("3dsMax|params|OSLShaderName", "ColorMul")}));
+  text.Object(TextureNode(53, "selectA", {}));
+  text.Object(fbxtest::FileTexture(54, "first", "C:/maps/first.png"));
+  text.Object(fbxtest::FileTexture(55, "second", "C:/maps/second.png"));
+  text.Connect(52, 12, "DiffuseColor").Connect(53, 52, "3dsMax|ColorMul|A_map");
+  text.Connect(55, 52, "3dsMax|ColorMul|B_map").Connect(54, 53, "3dsMax|parameters|sourceMap");
+  // Nodes feeding each other and no file anywhere.
+  text.Object(TextureNode(56, "loopA", {}));
+  text.Object(TextureNode(57, "loopB", {}));
+  text.Connect(56, 13, "DiffuseColor").Connect(57, 56, "3dsMax|x|in").Connect(56, 57, "3dsMax|x|in");
+
+  std::unique_ptr<CFbxLoader> loader = LoadScene("graphs.fbx", text.Text());
+  ASSERT_EQ(loader->m_materialRecords.size(), 3u);
+  EXPECT_EQ(loader->m_materialRecords[0].diffuseTexture, "C:/maps/brick.png");
+  EXPECT_EQ(loader->m_materialRecords[1].diffuseTexture, "C:/maps/first.png");
+  EXPECT_EQ(loader->m_materialRecords[2].diffuseTexture, "");
+  MaterialChannel channel;
+  ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", channel);
+  ASSERT_EQ(channel.textures.size(), 1u);
+  EXPECT_EQ(channel.textures.at("map2"), (std::vector<std::string>{"C:/maps/brick.png"}));
+}
+
+// FBX 6.1: texture layer elements other than the diffuse one pick the
+// textures of their own channels.
+TEST(MaterialLayerTextures, EveryTextureLayerElementReachesItsChannel) {
+  const std::string text = R"(; FBX 6.1.0 project file
+Objects:  {
+	Model: "Model::box", "Mesh" {
+		Vertices: 0,0,0,1,0,0,0,1,0
+		PolygonVertexIndex: 0,1,-3
+		LayerElementMaterial: 0 {
+			MappingInformationType: "AllSame"
+			Materials: 0
+		}
+		LayerElementTexture: 0 {
+			MappingInformationType: "AllSame"
+			TextureId: 0
+		}
+		LayerElementAmbientTextures: 0 {
+			MappingInformationType: "AllSame"
+			TextureId: 1
+		}
+		LayerElementSpecularTextures: 0 {
+			MappingInformationType: "AllSame"
+			TextureId: 1
+		}
+	}
+	Material: "Material::m", "" {
+		ShadingModel: "phong"
+	}
+	Texture: "Texture::d", "TextureVideoClip" {
+		FileName: "d.png"
+	}
+	Texture: "Texture::a", "TextureVideoClip" {
+		FileName: "a.png"
+	}
+}
+Connections:  {
+	Connect: "OO", "Model::box", "Model::Scene"
+	Connect: "OO", "Material::m", "Model::box"
+	Connect: "OO", "Texture::d", "Model::box"
+	Connect: "OO", "Texture::a", "Model::box"
+}
+)";
+  std::unique_ptr<CFbxLoader> loader = LoadScene("layers61.fbx", text);
+  ASSERT_EQ(loader->m_materialRecords.size(), 1u);
+  EXPECT_EQ(loader->m_materialRecords[0].diffuseTexture, "d.png");
+  const fbx::SurfaceMaterial& material = *loader->m_pScene->GetMaterial(0);
+  for (const char* color : {"AmbientColor", "SpecularColor"}) {
+    MaterialChannel channel;
+    ReadMaterialChannel(material, color, "AmbientFactor", channel);
+    ASSERT_EQ(channel.textures.size(), 1u) << color;
+    EXPECT_EQ(channel.textures.begin()->second, (std::vector<std::string>{"a.png"})) << color;
+  }
+  MaterialChannel emissive;
+  ReadMaterialChannel(material, "EmissiveColor", "EmissiveFactor", emissive);
+  EXPECT_TRUE(emissive.textures.empty());
 }

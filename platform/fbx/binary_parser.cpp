@@ -44,13 +44,16 @@ class BinaryReader {
     }
     uint32_t version = Read32(23);
     doc_.version = version;
-    if (version < 6000 || version >= 8000) {
+    // Files before 6.0 all say 3000 here (3ds Max 7 and 2009 among them);
+    // their header extension names the real version.
+    if (version < 3000 || version >= 8000) {
       Fail(ErrorKind::kUnsupported, "version " + std::to_string(version), 23);
       return;
     }
     wide_ = version >= 7500;
     uint64_t pos = 27;
     ParseList(pos, bytes_.size(), doc_.root, 0, /*top_level=*/true);
+    if (version < 6000) doc_.version = HeaderExtensionVersion(version);
   }
 
  private:
@@ -106,6 +109,13 @@ class BinaryReader {
     }
     if (!top_level) return Fail(ErrorKind::kTruncated, "missing end of child list", pos);
     return true;
+  }
+
+  uint32_t HeaderExtensionVersion(uint32_t fallback) const {
+    const Record* header = doc_.root.Find("FBXHeaderExtension");
+    const Record* version = header ? header->Find("FBXVersion") : nullptr;
+    int64_t v = version ? version->GetInt(0, fallback) : fallback;
+    return v > 0 && v < 6000 ? static_cast<uint32_t>(v) : fallback;
   }
 
   bool ParseValue(uint64_t& p, uint64_t end, Record& node) {

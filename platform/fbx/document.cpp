@@ -240,6 +240,11 @@ Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& option
   } else {
     doc.error = {ErrorKind::kNotFbx, "not an FBX file", 0};
   }
+  // FBX 5.0 is the oldest layout read; older files would read as empty
+  // scenes.
+  if (doc.error.kind != ErrorKind::kNotFbx && doc.error.kind != ErrorKind::kUnsupported && doc.version != 0 &&
+      doc.version < 5000)
+    doc.error = {ErrorKind::kUnsupported, "FBX version " + std::to_string(doc.version) + " is older than 5.0", 0};
   return doc;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/fbx/class_defaults.h"
+#include "platform/fbx/fbx5_layout.h"
 
 namespace fbx {
 namespace {
@@ -253,6 +254,21 @@ void ReadCluster(const Record& record, Cluster& cluster) {
   cluster.weights_.resize(n);
   cluster.transform_ = ReadMatrix(record.Find("Transform"));
   cluster.transform_link_ = ReadMatrix(record.Find("TransformLink"));
+}
+
+size_t ListLength(const Record* record) {
+  if (!record) return 0;
+  for (const Value& v : record->values)
+    if (v.type == ValueType::kArray) return record->arrays[v.index].size();
+  return record->values.size();
+}
+
+// A cluster with neither a weighted control point nor a bind matrix is
+// broken: like the SDK, the skin leaves it out (it reads as a plain
+// deformer), so it takes no bone index.
+bool ClusterHasData(const Record& record) {
+  bool weighted = ListLength(record.Find("Indexes")) > 0 && ListLength(record.Find("Weights")) > 0;
+  return weighted || ListLength(record.Find("Transform")) >= 16 || ListLength(record.Find("TransformLink")) >= 16;
 }
 
 float FloatFromBits(int64_t bits) {
@@ -598,7 +614,7 @@ class Builder {
     } else if (kind == "Deformer") {
       if (sub_type == "Skin") {
         object = Make<Skin>(ClassKind::kSkin, record, "FbxSkin");
-      } else if (sub_type == "Cluster") {
+      } else if (sub_type == "Cluster" && ClusterHasData(record)) {
         Cluster* cluster = Make<Cluster>(ClassKind::kCluster, record, "FbxCluster");
         ReadCluster(record, *cluster);
         object = cluster;
@@ -624,12 +640,11 @@ class Builder {
     object->sub_type_ = sub_type;
     object->id_ = id;
     ReadProperties(record, object->properties_, scale_);
-    if (legacy_) {
-      std::string key = LegacyKey(full);
-      by_name_.emplace(key, object);
-    } else {
-      by_id_.emplace(id, object);  // the first of duplicate ids wins
-    }
+    // The first object of an id (or FBX 6 name) answers lookups; the
+    // objects that repeat it take part in its connections too.
+    Object* first = legacy_ ? by_name_.emplace(LegacyKey(full), object).first->second
+                            : by_id_.emplace(id, object).first->second;
+    if (first != object && first != root_) repeats_[first].push_back(object);
   }
 
   void Connect(Object* source, Object* destination, const std::string& property) {
@@ -658,14 +673,27 @@ class Builder {
       Object* source = Lookup(c, 1);
       Object* destination = Lookup(c, 2);
       if (!source || !destination) continue;
-      if (type == "OO") {
-        Connect(source, destination, "");
-      } else if (type == "OP") {
-        std::string property(c.GetString(3));
+      std::string property;
+      if (type == "OP") {
+        property = c.GetString(3);
         if (property.empty()) continue;
-        Connect(source, destination, property);
+      } else if (type != "OO") {
+        continue;
       }
+      if (repeats_.empty()) {
+        Connect(source, destination, property);
+        continue;
+      }
+      for (Object* s : WithRepeats(source))
+        for (Object* d : WithRepeats(destination)) Connect(s, d, property);
     }
+  }
+
+  std::vector<Object*> WithRepeats(Object* first) const {
+    std::vector<Object*> all{first};
+    auto it = repeats_.find(first);
+    if (it != repeats_.end()) all.insert(all.end(), it->second.begin(), it->second.end());
+    return all;
   }
 
   // Parents from node-to-node connections: a node's first parent
@@ -714,45 +742,84 @@ class Builder {
   }
 
   // FBX 6 files connect textures to the node and pick them per polygon
-  // with a LayerElementTexture; the texture of each (material, texture)
-  // pair becomes a source of that material's DiffuseColor.
+  // with texture layer elements, one per material channel; the texture of
+  // each (material, texture) pair becomes a source of that channel's
+  // property of the material.
   void LinkLegacyTextures() {
     const Record* objects = doc_.root.Find("Objects");
     if (!objects) return;
     for (const Record& record : objects->children) {
       if (record.name != "Model") continue;
-      const Record* element = record.Find("LayerElementTexture");
-      if (!element) continue;
       auto it = by_name_.find(LegacyKey(record.GetString(0)));
       if (it == by_name_.end() || !Node::Accepts(it->second->GetClassKind())) continue;
       Node* node = static_cast<Node*>(it->second);
       auto mesh_it = legacy_mesh_.find(node);
       if (mesh_it == legacy_mesh_.end()) continue;
-      Mesh* mesh = mesh_it->second;
-      std::vector<int32_t> texture_ids;
-      if (const Record* ids = element->Find("TextureId")) ids->GetInt32s(texture_ids);
-      MappingMode mapping = ParseMapping(ChildString(*element, "MappingInformationType"));
-      const LayerElementMaterial* materials = mesh->GetLayer(0) ? mesh->GetLayer(0)->GetMaterials() : nullptr;
-      std::vector<std::pair<int, int>> pairs;
-      std::set<std::pair<int, int>> seen;
-      int polygons = mapping == MappingMode::kByPolygon ? mesh->GetPolygonCount() : 1;
-      for (int p = 0; p < polygons && p < static_cast<int>(texture_ids.size()); ++p) {
-        int material = 0;
-        if (materials && materials->GetMappingMode() == MappingMode::kByPolygon) {
-          material = materials->GetIndexArray().GetAt(p);
-        } else if (materials) {
-          material = materials->GetIndexArray().GetAt(0);
-        }
-        std::pair<int, int> pair{material, texture_ids[p]};
-        if (seen.insert(pair).second) pairs.push_back(pair);
+      for (const Record& element : record.children) {
+        const char* property = LegacyTextureProperty(element.name);
+        if (property) LinkLegacyTextureElement(element, *node, *mesh_it->second, property);
       }
-      for (auto [material_index, texture_index] : pairs) {
-        SurfaceMaterial* material = node->GetMaterial(material_index);
-        FileTexture* texture = node->GetSrcObject<FileTexture>(texture_index);
-        if (!material || !texture) continue;
-        if (material->FindProperty("DiffuseColor").GetSrcObject<FileTexture>(0) == texture) continue;
-        Connect(texture, material, "DiffuseColor");
-      }
+    }
+  }
+
+  // The material property a texture layer element feeds, by its name:
+  // "LayerElementTexture" the diffuse colour, "LayerElementEmissive_Textures"
+  // the emissive one, "LayerElementTransparencyFactorTextures" the
+  // transparency factor...; null for other records.
+  static const char* LegacyTextureProperty(std::string_view element) {
+    constexpr std::string_view kPrefix = "LayerElement", kSuffix = "Textures";
+    if (element == "LayerElementTexture") return "DiffuseColor";
+    if (element.size() <= kPrefix.size() + kSuffix.size() || element.substr(0, kPrefix.size()) != kPrefix ||
+        element.substr(element.size() - kSuffix.size()) != kSuffix)
+      return nullptr;
+    std::string_view channel = element.substr(kPrefix.size(), element.size() - kPrefix.size() - kSuffix.size());
+    if (!channel.empty() && channel.back() == '_') channel.remove_suffix(1);
+    static constexpr std::pair<std::string_view, const char*> kChannels[] = {
+        {"Diffuse", "DiffuseColor"},         {"DiffuseFactor", "DiffuseFactor"},
+        {"Emissive", "EmissiveColor"},       {"EmissiveFactor", "EmissiveFactor"},
+        {"Ambient", "AmbientColor"},         {"AmbientFactor", "AmbientFactor"},
+        {"Specular", "SpecularColor"},       {"SpecularFactor", "SpecularFactor"},
+        {"Shininess", "ShininessExponent"},  {"NormalMap", "NormalMap"},
+        {"Bump", "Bump"},                    {"BumpFactor", "BumpFactor"},
+        {"Transparent", "TransparentColor"}, {"TransparencyFactor", "TransparencyFactor"},
+        {"Reflection", "ReflectionColor"},   {"ReflectionFactor", "ReflectionFactor"},
+        {"Displacement", "DisplacementColor"}, {"VectorDisplacement", "VectorDisplacementColor"}};
+    for (const auto& [name, property] : kChannels)
+      if (channel == name) return property;
+    return nullptr;
+  }
+
+  // `TextureId` indexes the textures connected to the node; the element
+  // picks one for all polygons or one per polygon (-1: none), and each
+  // polygon's material takes it.
+  void LinkLegacyTextureElement(const Record& element, Node& node, const Mesh& mesh, const char* property) {
+    std::vector<int32_t> texture_ids;
+    if (const Record* ids = element.Find("TextureId")) ids->GetInt32s(texture_ids);
+    if (texture_ids.empty()) return;
+    bool per_polygon = ParseMapping(ChildString(element, "MappingInformationType")) == MappingMode::kByPolygon;
+    const LayerElementMaterial* materials = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetMaterials() : nullptr;
+    std::vector<std::pair<int, int>> pairs;
+    std::set<std::pair<int, int>> seen;
+    bool material_per_polygon = materials && materials->GetMappingMode() == MappingMode::kByPolygon;
+    int polygons = per_polygon            ? std::min(mesh.GetPolygonCount(), static_cast<int>(texture_ids.size()))
+                   : material_per_polygon ? mesh.GetPolygonCount()
+                                          : 1;
+    for (int p = 0; p < polygons; ++p) {
+      int texture = texture_ids[per_polygon ? p : 0];
+      if (texture < 0) continue;
+      int material = materials ? materials->GetIndexArray().GetAt(material_per_polygon ? p : 0) : 0;
+      std::pair<int, int> pair{material, texture};
+      if (seen.insert(pair).second) pairs.push_back(pair);
+    }
+    for (auto [material_index, texture_index] : pairs) {
+      SurfaceMaterial* material = node.GetMaterial(material_index);
+      FileTexture* texture = node.GetSrcObject<FileTexture>(texture_index);
+      if (!material || !texture) continue;
+      Property target = material->FindProperty(property);
+      if (!target.IsValid()) continue;
+      bool linked = false;
+      for (int k = 0; FileTexture* t = target.GetSrcObject<FileTexture>(k); ++k) linked = linked || t == texture;
+      if (!linked) Connect(texture, material, property);
     }
   }
 
@@ -857,6 +924,7 @@ class Builder {
   Node* root_ = nullptr;
   std::unordered_map<int64_t, Object*> by_id_;
   std::unordered_map<std::string, Object*> by_name_;
+  std::unordered_map<Object*, std::vector<Object*>> repeats_;  // later objects of the same id or name
   std::unordered_map<std::string, const PropertyTable*> templates_;
   std::unordered_map<std::string, const PropertyTable*> any_template_;
   std::unordered_map<Node*, Mesh*> legacy_mesh_;
@@ -873,7 +941,10 @@ TimeSpan ReadSpan(const Record* record, const TimeScale& scale) {
 
 }  // namespace
 
-void BuildScene(Document& doc, Scene& scene) { Builder(doc, scene).Run(); }
+void BuildScene(Document& doc, Scene& scene) {
+  if (doc.version < 6000) RewriteFbx5Layout(doc);
+  Builder(doc, scene).Run();
+}
 
 std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
   std::vector<TakeInfo> takes;

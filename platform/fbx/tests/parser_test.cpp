@@ -80,9 +80,9 @@ TEST(Detection, format_comes_from_the_content_not_the_name) {
   EXPECT_FALSE(LoadPath("/tmp")->initialized);
 }
 
-TEST(Detection, versions_outside_6000_to_7999_are_refused) {
+TEST(Detection, versions_before_5000_or_from_8000_on_are_refused) {
   Record root;
-  for (uint32_t version : {5800u, 8000u, 0u}) {
+  for (uint32_t version : {3000u, 4999u, 8000u, 0u}) {
     std::vector<uint8_t> bytes = WriteBinary(root, {version, false});
     EXPECT_EQ(ParseDocument(bytes).error.kind, ErrorKind::kUnsupported) << version;
   }
