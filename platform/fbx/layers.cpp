@@ -77,18 +77,18 @@ Quaternion FromEuler(const Double3& e, RotationOrder order) {
   return FromMatrix(AMatrix::Rotation(e[0], e[1], e[2], order));
 }
 
-// Euler angles (degrees) in `order` of a rotation matrix: the middle axis
-// in [-90, 90]; at +-90 the last axis takes no part.
+// Euler angles (degrees) in `order` of a rotation matrix, the middle
+// axis in [-90, 90]; where it stands at +-90 the last axis takes no part.
 Double3 ToEuler(const AMatrix& m, RotationOrder order) {
   static const int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
   const int* axes = kAxes[static_cast<int>(order)];
   int i = axes[0], j = axes[1], k = axes[2];
   // Odd permutations of X, Y, Z turn the signs around.
   double parity = (j == (i + 1) % 3) ? 1 : -1;
-  double sine = std::clamp(-parity * Column(m, k, i), -1.0, 1.0);
+  double cosine = std::hypot(Column(m, k, k), Column(m, k, j));
   Double3 e;
-  e[j] = std::asin(sine) / kDegrees;
-  if (std::fabs(sine) < 0.9999999) {
+  e[j] = std::atan2(-parity * Column(m, k, i), cosine) / kDegrees;
+  if (cosine > 1e-9) {
     e[i] = std::atan2(parity * Column(m, k, j), Column(m, k, k)) / kDegrees;
     e[k] = std::atan2(parity * Column(m, j, i), Column(m, i, i)) / kDegrees;
   } else {
