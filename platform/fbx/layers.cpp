@@ -107,7 +107,8 @@ double WeightedPower(double x, double e) {
 
 double LayerWeight(const Node::Channel& channel, Time time) {
   double percent = channel.weight_curve ? channel.weight_curve->Evaluate(time, channel.weight) : channel.weight;
-  double w = std::clamp(percent / 100, 0.0, 1.0);
+  if (!(percent > 0)) return 0;  // also a weight that is not a number
+  double w = std::min(percent / 100, 1.0);
   return w > 0.99999 ? 1.0 : w;
 }
 
