@@ -114,7 +114,8 @@ double LayerWeight(const Node::Channel& channel, Time time) {
 
 RotationOrder NodeRotationOrder(const Node& node) {
   Node::TransformProperties read;
-  const Node::TransformProperties& p = node.transform_cached_ ? node.transform_ : (read = node.ReadTransformProperties());
+  const Node::TransformProperties& p =
+      node.transform_cached_ ? node.transform_ : (read = node.ReadTransformProperties());
   // The order counts only where the transform itself uses it.
   if (!p.rotation_active || p.rotation_order < 0 || p.rotation_order > 5) return RotationOrder::kXYZ;
   return static_cast<RotationOrder>(p.rotation_order);
@@ -132,8 +133,8 @@ Double3 Combine(const Node& node, int slot, const Node::Channel& channel, const 
   }
   for (int axis = 0; axis < 3; ++axis) {
     if (slot == 2 && !channel.scale_additive) {
-      out[axis] = additive ? r[axis] * WeightedPower(v[axis], w)
-                           : WeightedPower(r[axis], 1 - w) * WeightedPower(v[axis], w);
+      out[axis] =
+          additive ? r[axis] * WeightedPower(v[axis], w) : WeightedPower(r[axis], 1 - w) * WeightedPower(v[axis], w);
     } else {
       out[axis] = additive ? r[axis] + w * v[axis] : (1 - w) * r[axis] + w * v[axis];
     }
@@ -149,8 +150,8 @@ Double3 Node::EvaluateAnimatedProperty(int slot, const Double3& static_value, Ti
   for (const Channel& channel : animation_[slot]) {
     Double3 layer;
     for (int axis = 0; axis < 3; ++axis)
-      layer[axis] = channel.curves[axis] ? channel.curves[axis]->Evaluate(time, channel.defaults[axis])
-                                         : channel.defaults[axis];
+      layer[axis] =
+          channel.curves[axis] ? channel.curves[axis]->Evaluate(time, channel.defaults[axis]) : channel.defaults[axis];
     bool blended = channel.blend == LayerBlend::kAdditive || channel.blend == LayerBlend::kOverridePassthrough;
     if (channel.layer == 0 || !blended) {
       value = layer;

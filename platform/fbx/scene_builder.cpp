@@ -909,7 +909,7 @@ class Builder {
   static Node::Channel ReadLayer(const AnimLayer& layer) {
     Node::Channel channel;
     int blend = layer.FindProperty("BlendMode").Get<int>();
-    channel.blend = blend == 0 ? LayerBlend::kAdditive
+    channel.blend = blend == 0   ? LayerBlend::kAdditive
                     : blend == 2 ? LayerBlend::kOverridePassthrough
                                  : LayerBlend::kOverride;
     channel.rotation_by_channel = layer.FindProperty("RotationAccumulationMode").Get<int>() == 1;

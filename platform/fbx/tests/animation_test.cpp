@@ -55,8 +55,8 @@ std::string CurveRecord(int64_t id, const std::vector<TestKey>& keys, const std:
   return "AnimationCurve: " + std::to_string(id) + ", \"AnimCurve::\", \"\" {\nDefault: 0\nKeyVer: 4008\n" +
          "KeyTime: *" + n + " {\na: " + Join(times) + "\n}\nKeyValueFloat: *" + n + " {\na: " + Join(values) +
          "\n}\nKeyAttrFlags: *" + n + " {\na: " + Join(flags) + "\n}\nKeyAttrDataFloat: *" +
-         std::to_string(4 * keys.size()) + " {\na: " + Join(data) + "\n}\nKeyAttrRefCount: *" + n + " {\na: " +
-         Join(refs) + "\n}\n" + extra + "}\n";
+         std::to_string(4 * keys.size()) + " {\na: " + Join(data) + "\n}\nKeyAttrRefCount: *" + n +
+         " {\na: " + Join(refs) + "\n}\n" + extra + "}\n";
 }
 
 // Loads a file holding just that curve and evaluates it at `time`.
@@ -101,16 +101,23 @@ TEST(Curve, automatic_tangents_follow_the_authoring_tools) {
       // TCB with tension 0.5: 0.5 * 0.5 * (10 - 3) = 1.75.
       {"tcb", keys(kTcb, 0.5f), kSecond / 2, (40 - 1.75) / 8},
       // Maya's two-key "linear spline": one-sided end slopes make a line.
-      {"two time independent keys", {{0, 0, kAuto | kTimeIndependent, {}}, {12 * kFrame24, 4, kAuto | kTimeIndependent, {}}},
-       kFrame24, 1.0 / 3},
+      {"two time independent keys",
+       {{0, 0, kAuto | kTimeIndependent, {}}, {12 * kFrame24, 4, kAuto | kTimeIndependent, {}}},
+       kFrame24,
+       1.0 / 3},
       // Maya's default: flat ends, 10 (3u^2 - 2u^3) at u = 11/23.
-      {"two progressive keys", {{kFrame24, 0, kAuto | kTimeIndependent | kProgressive, {}}, {24 * kFrame24, 10, kAuto | kTimeIndependent | kProgressive, {}}},
-       12 * kFrame24, 10 * (3 * (11.0 / 23) * (11.0 / 23) - 2 * (11.0 / 23) * (11.0 / 23) * (11.0 / 23))},
+      {"two progressive keys",
+       {{kFrame24, 0, kAuto | kTimeIndependent | kProgressive, {}},
+        {24 * kFrame24, 10, kAuto | kTimeIndependent | kProgressive, {}}},
+       12 * kFrame24,
+       10 * (3 * (11.0 / 23) * (11.0 / 23) - 2 * (11.0 / 23) * (11.0 / 23) * (11.0 / 23))},
       // A linear key keeps its line whatever automatic flags and biases
       // it carries.
       {"RightAuto on a linear key",
-       {{0, 0, kLinear | 0x100 | kTimeIndependent | kProgressive, {Bits(50), Bits(-20), 0, 0}}, {kSecond, 10, kLinear, {}}},
-       kSecond / 4, 2.5},
+       {{0, 0, kLinear | 0x100 | kTimeIndependent | kProgressive, {Bits(50), Bits(-20), 0, 0}},
+        {kSecond, 10, kLinear, {}}},
+       kSecond / 4,
+       2.5},
   };
   for (const Case& c : cases) EXPECT_NEAR(EvaluateCurveFile(c.keys, c.at), c.expected, 2e-6) << c.what;
 
@@ -233,21 +240,24 @@ std::string LayerScene(int order, int blend, int rotation_mode, int scale_mode, 
     return "AnimationCurveNode: " + std::to_string(id) + ", \"AnimCurveNode::" + name + "\", \"\" {\n" + values + "}\n";
   };
   auto xyz = [](double x, double y, double z) {
-    return "Properties70: {\nP: \"d|X\", \"Number\", \"\", \"A\"," + std::to_string(x) + "\nP: \"d|Y\", \"Number\", \"\", \"A\"," +
-           std::to_string(y) + "\nP: \"d|Z\", \"Number\", \"\", \"A\"," + std::to_string(z) + "\n}\n";
+    return "Properties70: {\nP: \"d|X\", \"Number\", \"\", \"A\"," + std::to_string(x) +
+           "\nP: \"d|Y\", \"Number\", \"\", \"A\"," + std::to_string(y) + "\nP: \"d|Z\", \"Number\", \"\", \"A\"," +
+           std::to_string(z) + "\n}\n";
   };
   return "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n"
          "P: \"RotationActive\", \"bool\", \"\", \"\",1\nP: \"RotationOrder\", \"enum\", \"\", \"\"," +
          std::to_string(order) +
          "\n}\n}\nAnimationStack: 10, \"AnimStack::take\", \"\" {\n}\n"
-         "AnimationLayer: 11, \"AnimLayer::base\", \"\" {\nProperties70: {\nP: \"Weight\", \"Number\", \"\", \"A\",30\n}\n}\n"
+         "AnimationLayer: 11, \"AnimLayer::base\", \"\" {\nProperties70: {\nP: \"Weight\", \"Number\", \"\", "
+         "\"A\",30\n}\n}\n"
          "AnimationLayer: 12, \"AnimLayer::second\", \"\" {\nProperties70: {\n"
-         "P: \"Weight\", \"Number\", \"\", \"A\"," + std::to_string(weight) +
-         "\nP: \"BlendMode\", \"enum\", \"\", \"\"," + std::to_string(blend) +
+         "P: \"Weight\", \"Number\", \"\", \"A\"," +
+         std::to_string(weight) + "\nP: \"BlendMode\", \"enum\", \"\", \"\"," + std::to_string(blend) +
          "\nP: \"RotationAccumulationMode\", \"enum\", \"\", \"\"," + std::to_string(rotation_mode) +
          "\nP: \"ScaleAccumulationMode\", \"enum\", \"\", \"\"," + std::to_string(scale_mode) + "\n}\n}\n" +
-         node(21, "T", xyz(1, 0, 0).c_str()) + node(22, "R", xyz(90, 0, 0).c_str()) + node(23, "S", xyz(2, 2, 2).c_str()) +
-         node(31, "T", xyz(4, 0, 0).c_str()) + node(32, "R", xyz(0, 90, 0).c_str()) + node(33, "S", xyz(3, 3, 3).c_str()) +
+         node(21, "T", xyz(1, 0, 0).c_str()) + node(22, "R", xyz(90, 0, 0).c_str()) +
+         node(23, "S", xyz(2, 2, 2).c_str()) + node(31, "T", xyz(4, 0, 0).c_str()) +
+         node(32, "R", xyz(0, 90, 0).c_str()) + node(33, "S", xyz(3, 3, 3).c_str()) +
          "}\nConnections: {\nC: \"OO\",1,0\nC: \"OO\",11,10\nC: \"OO\",12,10\n"
          "C: \"OO\",21,11\nC: \"OO\",22,11\nC: \"OO\",23,11\nC: \"OO\",31,12\nC: \"OO\",32,12\nC: \"OO\",33,12\n"
          "C: \"OP\",21,1,\"Lcl Translation\"\nC: \"OP\",22,1,\"Lcl Rotation\"\nC: \"OP\",23,1,\"Lcl Scaling\"\n"
@@ -266,28 +276,52 @@ TEST(Layers, blend_modes_accumulation_modes_and_rotation_orders_combine_as_the_t
   } cases[] = {
       // Passthrough mixes by the weight: rotations along the shorter arc
       // between the two orientations, scales geometrically.
-      {"passthrough, by layer", LayerScene(kXYZ, kPassthrough, kByLayer, kMultiply),
-       {{2.5, 0, 0}}, {{63.434949, 41.810315, 26.565051}}, {{2.4494897, 2.4494897, 2.4494897}}},
-      {"passthrough, by channel, additive scale", LayerScene(kXYZ, kPassthrough, kByChannel, kAdd),
-       {{2.5, 0, 0}}, {{45, 45, 0}}, {{2.5, 2.5, 2.5}}},
+      {"passthrough, by layer",
+       LayerScene(kXYZ, kPassthrough, kByLayer, kMultiply),
+       {{2.5, 0, 0}},
+       {{63.434949, 41.810315, 26.565051}},
+       {{2.4494897, 2.4494897, 2.4494897}}},
+      {"passthrough, by channel, additive scale",
+       LayerScene(kXYZ, kPassthrough, kByChannel, kAdd),
+       {{2.5, 0, 0}},
+       {{45, 45, 0}},
+       {{2.5, 2.5, 2.5}}},
       // The same mix on a YXZ node: Y turns first, so the angles differ.
-      {"passthrough on a YXZ node", LayerScene(kYXZ, kPassthrough, kByLayer, kMultiply),
-       {{2.5, 0, 0}}, {{41.810315, 63.434949, -26.565051}}, {{2.4494897, 2.4494897, 2.4494897}}},
+      {"passthrough on a YXZ node",
+       LayerScene(kYXZ, kPassthrough, kByLayer, kMultiply),
+       {{2.5, 0, 0}},
+       {{41.810315, 63.434949, -26.565051}},
+       {{2.4494897, 2.4494897, 2.4494897}}},
       // Additive: the layer's rotation, scaled by the weight, turns first.
-      {"additive, by layer", LayerScene(kXYZ, kAdditive, kByLayer, kMultiply),
-       {{3, 0, 0}}, {{90, 0, 45}}, {{3.4641016, 3.4641016, 3.4641016}}},
-      {"additive, by layer, full weight", LayerScene(kXYZ, kAdditive, kByLayer, kMultiply, 100),
-       {{5, 0, 0}}, {{90, 0, 90}}, {{6, 6, 6}}},
-      {"additive on a YXZ node", LayerScene(kYXZ, kAdditive, kByLayer, kMultiply, 100),
-       {{5, 0, 0}}, {{90, 90, 0}}, {{6, 6, 6}}},
-      {"additive, by channel, additive scale", LayerScene(kXYZ, kAdditive, kByChannel, kAdd),
-       {{3, 0, 0}}, {{90, 45, 0}}, {{3.5, 3.5, 3.5}}},
+      {"additive, by layer",
+       LayerScene(kXYZ, kAdditive, kByLayer, kMultiply),
+       {{3, 0, 0}},
+       {{90, 0, 45}},
+       {{3.4641016, 3.4641016, 3.4641016}}},
+      {"additive, by layer, full weight",
+       LayerScene(kXYZ, kAdditive, kByLayer, kMultiply, 100),
+       {{5, 0, 0}},
+       {{90, 0, 90}},
+       {{6, 6, 6}}},
+      {"additive on a YXZ node",
+       LayerScene(kYXZ, kAdditive, kByLayer, kMultiply, 100),
+       {{5, 0, 0}},
+       {{90, 90, 0}},
+       {{6, 6, 6}}},
+      {"additive, by channel, additive scale",
+       LayerScene(kXYZ, kAdditive, kByChannel, kAdd),
+       {{3, 0, 0}},
+       {{90, 45, 0}},
+       {{3.5, 3.5, 3.5}}},
       // A pure override takes the layer's values whatever its weight.
       {"override", LayerScene(kXYZ, kOverride, kByLayer, kMultiply), {{4, 0, 0}}, {{0, 90, 0}}, {{3, 3, 3}}},
       // The first layer replaces the node's values whatever its own weight
       // (30 here).
-      {"weight 0 leaves the base", LayerScene(kXYZ, kPassthrough, kByLayer, kMultiply, 0),
-       {{1, 0, 0}}, {{90, 0, 0}}, {{2, 2, 2}}},
+      {"weight 0 leaves the base",
+       LayerScene(kXYZ, kPassthrough, kByLayer, kMultiply, 0),
+       {{1, 0, 0}},
+       {{90, 0, 0}},
+       {{2, 2, 2}}},
   };
   for (const Case& c : cases) {
     auto l = LoadText(c.file);
@@ -311,17 +345,23 @@ std::string AnimatedWeightScene() {
   auto linear = [](float a, float b) {
     return std::vector<TestKey>{{0, a, kLinear, {}}, {12 * kFrame24, b, kLinear, {}}};
   };
-  std::vector<TestKey> weight = {{0, 0, kLinear, {}}, {12 * kFrame24, 100, kLinear, {}}, {24 * kFrame24, 0, kLinear, {}}};
+  std::vector<TestKey> weight = {
+      {0, 0, kLinear, {}}, {12 * kFrame24, 100, kLinear, {}}, {24 * kFrame24, 0, kLinear, {}}};
   return std::string(
              "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\n}\n"
              "AnimationStack: 10, \"AnimStack::take\", \"\" {\n}\n"
              "AnimationLayer: 11, \"AnimLayer::base\", \"\" {\n}\n"
              "AnimationLayer: 12, \"AnimLayer::keyed\", \"\" {\nProperties70: {\n"
-             "P: \"Weight\", \"Number\", \"\", \"A+\",0\nP: \"RotationAccumulationMode\", \"enum\", \"\", \"\",1\n}\n}\n"
-             "AnimationCurveNode: 21, \"AnimCurveNode::T\", \"\" {\nProperties70: {\nP: \"d|Y\", \"Number\", \"\", \"A\",0\n}\n}\n"
-             "AnimationCurveNode: 31, \"AnimCurveNode::T\", \"\" {\nProperties70: {\nP: \"d|Y\", \"Number\", \"\", \"A\",0\n}\n}\n"
-             "AnimationCurveNode: 32, \"AnimCurveNode::R\", \"\" {\nProperties70: {\nP: \"d|X\", \"Number\", \"\", \"A\",45\n}\n}\n"
-             "AnimationCurveNode: 40, \"AnimCurveNode::Weight\", \"\" {\nProperties70: {\nP: \"d|Weight\", \"Number\", \"\", \"A\",0\n}\n}\n") +
+             "P: \"Weight\", \"Number\", \"\", \"A+\",0\nP: \"RotationAccumulationMode\", \"enum\", \"\", "
+             "\"\",1\n}\n}\n"
+             "AnimationCurveNode: 21, \"AnimCurveNode::T\", \"\" {\nProperties70: {\nP: \"d|Y\", \"Number\", \"\", "
+             "\"A\",0\n}\n}\n"
+             "AnimationCurveNode: 31, \"AnimCurveNode::T\", \"\" {\nProperties70: {\nP: \"d|Y\", \"Number\", \"\", "
+             "\"A\",0\n}\n}\n"
+             "AnimationCurveNode: 32, \"AnimCurveNode::R\", \"\" {\nProperties70: {\nP: \"d|X\", \"Number\", \"\", "
+             "\"A\",45\n}\n}\n"
+             "AnimationCurveNode: 40, \"AnimCurveNode::Weight\", \"\" {\nProperties70: {\nP: \"d|Weight\", \"Number\", "
+             "\"\", \"A\",0\n}\n}\n") +
          CurveRecord(51, linear(0, -4)) + CurveRecord(52, linear(0, 4)) + CurveRecord(53, weight) +
          "}\nConnections: {\nC: \"OO\",1,0\nC: \"OO\",11,10\nC: \"OO\",12,10\n"
          "C: \"OO\",21,11\nC: \"OO\",31,12\nC: \"OO\",32,12\nC: \"OO\",40,12\n"
