@@ -1,6 +1,7 @@
 // Curve evaluation: constant, linear and weighted cubic (Bezier) segments,
 // and the four kinds of extrapolation before the first and after the last
-// key. Times are in FBX units; slopes are per second.
+// key, with their repetition counts. Times are in FBX units; slopes are per
+// second. Automatic and TCB slopes are solved when the curve is read.
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ double AnimCurve::Evaluate(Time time, double fallback) const {
     bool before = t < t0;
     Extrapolation mode = before ? pre_ : post_;
     int repetitions = before ? pre_repetitions_ : post_repetitions_;
-    if (mode == Extrapolation::kConstant || period <= 0) return before ? first.value : last.value;
+    if (mode == Extrapolation::kConstant || period < 1 || repetitions == 0) return before ? first.value : last.value;
     if (mode == Extrapolation::kKeepSlope) {
       const CurveKey& a = before ? keys_[0] : keys_[n - 2];
       const CurveKey& b = before ? keys_[1] : keys_[n - 1];
@@ -77,13 +78,20 @@ double AnimCurve::Evaluate(Time time, double fallback) const {
       }
       return before ? first.value + slope * (t - t0) : last.value + slope * (t - t1);
     }
+    // n whole periods and a remainder past the end; once a limited count
+    // runs out, the curve stays where its last repetition ended.
     double distance = before ? t0 - t : t - t1;
-    double cycles = std::ceil(distance / period);
-    if (repetitions >= 0 && cycles > repetitions) return before ? first.value : last.value;
-    double local = before ? t + cycles * period : t - cycles * period;
-    if (mode == Extrapolation::kMirror && std::fmod(cycles, 2.0) == 1.0) local = t0 + t1 - local;
-    if (mode == Extrapolation::kRelativeRepetition) offset = (before ? -cycles : cycles) * (last.value - first.value);
-    t = std::clamp(local, t0, t1);
+    double cycles = std::floor(distance / period);
+    double rest = distance - cycles * period;
+    if (repetitions > 0 && cycles >= repetitions) {
+      cycles = repetitions - 1;
+      rest = period;
+    }
+    if (mode == Extrapolation::kMirror && std::fmod(cycles, 2.0) == 0.0) rest = period - rest;
+    if (before) rest = period - rest;
+    if (mode == Extrapolation::kRelativeRepetition)
+      offset = (before ? -(cycles + 1) : cycles + 1) * (last.value - first.value);
+    t = std::clamp(t0 + rest, t0, t1);
   }
   auto after = std::upper_bound(keys_.begin(), keys_.end(), t,
                                 [](double value, const CurveKey& k) { return value < static_cast<double>(k.time); });

@@ -495,6 +495,9 @@ class AnimCurve : public Object {
 };
 
 enum class InheritType { kRrSs = 0, kRSrs = 1, kRrs = 2 };
+// How a layer combines with the layers before it: adding to them, taking
+// their place, or mixing with them by its weight.
+enum class LayerBlend { kAdditive = 0, kOverride = 1, kOverridePassthrough = 2 };
 enum class PivotSet { kSourcePivot, kDestinationPivot };
 
 class Node : public Object {
@@ -525,6 +528,10 @@ class Node : public Object {
                                   bool apply_target = false, bool force_eval = false) const;
   // The node's matrix relative to its parent, at `time`.
   AMatrix EvaluateLocalTransform(Time time = Time::Infinite()) const;
+  // Lcl Translation (slot 0), Rotation (1, Euler degrees in the node's
+  // rotation order) or Scaling (2) at `time`: the first take's layers
+  // combined over `static_value`, which an infinite time returns as is.
+  Double3 EvaluateAnimatedProperty(int slot, const Double3& static_value, Time time) const;
 
   // The transform properties, read once when the scene is built so that
   // evaluation does not look them up by name.
@@ -547,10 +554,14 @@ class Node : public Object {
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
   // Animation of "Lcl Translation", "Lcl Rotation", "Lcl Scaling" by the
-  // first take: per property, the layers that animate it.
+  // first take: per property, the layers that animate it, in stack order.
   struct Channel {
-    double weight = 1.0;   // layer weight, 0..1
-    bool additive = false;
+    int layer = 0;  // the layer's position in the stack; the first replaces
+    LayerBlend blend = LayerBlend::kAdditive;
+    double weight = 100;  // percent, when no curve animates it
+    const AnimCurve* weight_curve = nullptr;
+    bool rotation_by_channel = false;  // Euler angles add one by one
+    bool scale_additive = false;       // scales add instead of multiplying
     std::array<double, 3> defaults{};  // the curve node's d|X, d|Y, d|Z
     std::array<const AnimCurve*, 3> curves{};
   };

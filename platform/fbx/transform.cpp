@@ -29,27 +29,8 @@ const Node::TransformProperties& Properties(const Node& node, Node::TransformPro
   return scratch;
 }
 
-// Lcl Translation (slot 0), Rotation (1) or Scaling (2) at `time`, with
-// the first take's layers over the static value.
 Double3 AnimatedValue(const Node& node, int slot, const Double3& static_value, Time time) {
-  Double3 value = static_value;
-  if (time.IsInfinite()) return value;
-  bool first = true;
-  for (const Node::Channel& channel : node.animation_[slot]) {
-    for (int axis = 0; axis < 3; ++axis) {
-      double layer = channel.curves[axis] ? channel.curves[axis]->Evaluate(time, channel.defaults[axis])
-                                          : channel.defaults[axis];
-      if (!first && channel.additive) {
-        value[axis] += layer * channel.weight;
-      } else if (channel.weight == 1.0) {
-        value[axis] = layer;
-      } else {
-        value[axis] += (layer - value[axis]) * channel.weight;
-      }
-    }
-    first = false;
-  }
-  return value;
+  return node.EvaluateAnimatedProperty(slot, static_value, time);
 }
 
 LocalParts ComputeLocal(const Node& node, Time time) {
