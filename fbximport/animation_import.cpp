@@ -140,14 +140,18 @@ void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>
 
 namespace {
 
-// Matrices stored per frame over all models: each model's bones, or a
-// whole identity palette for a model without bones, and one more for the
-// frame's own list (its header and heap block cost about one matrix).
+// What a frame of a model costs beyond its matrices, counted in matrices:
+// its own list (header and heap block) and the frame's evaluation set-up,
+// so that a take of many frames of few bones is bounded in time too.
+constexpr size_t kFrameOverhead = 4;
+
+// What one frame costs over all models: each model's bones, or a whole
+// identity palette for a model without bones, and the frame's overhead.
 size_t CostPerFrame(const CFbxLoader& loader, const CVelmora3D& scene) {
   size_t cost = 0;
   for (size_t m = 0; m < scene.m_models.size(); ++m) {
     const bool bones = m < loader.m_meshes.size() && !loader.m_meshes[m].boneNames.empty();
-    cost += (bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize) + 1;
+    cost += (bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize) + kFrameOverhead;
   }
   return cost;
 }
@@ -157,7 +161,7 @@ size_t StoredCost(const CVelmora3D& scene) {
   size_t cost = 0;
   for (const CModel& model : scene.m_models) {
     for (const BoneAnimation& animation : model.m_animations) {
-      for (const std::vector<Matrix4>& frame : animation.frames) cost += frame.size() + 1;
+      for (const std::vector<Matrix4>& frame : animation.frames) cost += frame.size() + kFrameOverhead;
     }
   }
   return cost;

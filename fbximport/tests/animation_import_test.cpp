@@ -220,8 +220,8 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
 }
 
 TEST_F(AnimationImport, AllAnimationsOfTheSceneTogetherStayWithinTheirBudget) {
-  // Per frame, "body" stores 2 + 1 and "plain" 128 + 1 matrices.
-  constexpr size_t kPerFrame = 132;
+  // Per frame, "body" counts 2 + 4 and "plain" 128 + 4 matrices.
+  constexpr size_t kPerFrame = 138;
   const AnimationLimits limits{60 * kPerFrame, 150 * kPerFrame};
   const std::string walk = Motion("walk.fbx", 0, kSecond);              // 60 frames
   const std::string half = Motion("half.fbx", 0, kSecond / 2);          // 30 frames
