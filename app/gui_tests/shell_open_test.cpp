@@ -95,7 +95,7 @@ TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstance
   EXPECT_TRUE(fs::exists(home + "/data/applications/tavro-orvane.desktop"));
 
   // A peer that announces a 4 GB message and then waits holds up nothing.
-  const int hostile = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int hostile = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strcpy(address.sun_path, socket.c_str());
