@@ -57,7 +57,6 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit) {
   m_animNodeIndex.clear();
   m_animParents.clear();
   m_animPlainInherit.clear();
-  m_globalCache = {};
   if (!take) {
     Report(kReadFailed);
     return false;
