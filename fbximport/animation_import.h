@@ -10,10 +10,10 @@ class CFbxLoader;
 // Limits on the frames an animation import stores, counted in matrices of
 // 64 bytes, with 4 more per frame of each model for the frame's own list
 // and its evaluation. Within the defaults the longest take accepted imports
-// in seconds and under 300 MB, and the scene's animations together stay
-// under about 2 GiB.
+// in seconds and under 150 MB (60 animated bones: about 9 minutes), and the
+// scene's animations together stay under about 2 GiB.
 struct AnimationLimits {
-  size_t perImport = size_t{1} << 22;  // one motion file, over all models
+  size_t perImport = size_t{1} << 21;  // one motion file, over all models
   size_t scene = size_t{1} << 25;      // every animation of the scene with the new one
 };
 
