@@ -6,10 +6,11 @@
 namespace {
 
 long g_countdown = -1;
+std::size_t g_failFrom = 0;  // 0: no size fails
 bool g_failed = false;
 
 void* Allocate(std::size_t size, std::size_t alignment) {
-  if (g_countdown >= 0 && g_countdown-- == 0) {
+  if ((g_countdown >= 0 && g_countdown-- == 0) || (g_failFrom != 0 && size >= g_failFrom)) {
     g_failed = true;
     throw std::bad_alloc();
   }
@@ -38,8 +39,14 @@ void FailAllocationAfter(long n) {
   g_countdown = n;
 }
 
+void FailAllocationsFrom(std::size_t bytes) {
+  g_failed = false;
+  g_failFrom = bytes;
+}
+
 bool StopFailingAllocations() {
   g_countdown = -1;
+  g_failFrom = 0;
   return g_failed;
 }
 
