@@ -2,6 +2,8 @@
 // fails): the import fails with its message, the program goes on, and the
 // document with its unsaved changes is kept.
 
+#include <new>
+
 #include "document/tests/document_fixture.h"
 #include "fbximport/tests/failing_allocator.h"
 #include "res/resource.h"
@@ -58,6 +60,47 @@ TEST_F(DocumentTest, ModelFileThatRunsOutOfMemoryOpensAsNoModel) {
     messages_.messages.clear();
   }
   EXPECT_GT(failures, 0);
+  ASSERT_TRUE(doc().OnOpenDocument(model));
+  EXPECT_EQ(scene().m_models.size(), 4u);
+}
+
+// Each allocation of an open made to fail in turn (a sample of them): when
+// the failure falls in the model import, the open goes on without a model,
+// and when it falls after the reader (building, smoothing, buffers,
+// textures), the framework's open message says so.
+TEST_F(DocumentTest, AnOpenFailingAnywhereInTheModelImportGoesOnWithoutAModel) {
+  const std::string model = CopyModel(kCubes);
+  const long before = fbxtest::AllocationCount();
+  ASSERT_TRUE(doc().OnOpenDocument(model));
+  const long total = fbxtest::AllocationCount() - before;
+  int reported = 0;
+  for (long n = 0; n < total; n += 1 + total / 400) {
+    messages_.messages.clear();
+    fbxtest::FailAllocationAfter(n);
+    bool escaped = false;
+    try {
+      doc().OnOpenDocument(model);
+    } catch (const std::bad_alloc&) {
+      escaped = true;
+    }
+    // Later opens allocate a little less than the first one did.
+    if (!fbxtest::StopFailingAllocations()) continue;
+    if (escaped) {
+      // Only the open's first allocation, the path's extension, comes
+      // before the import.
+      EXPECT_EQ(n, 0);
+      continue;
+    }
+    if (!messages_.messages.empty()) {
+      ++reported;
+      EXPECT_EQ(messages_.Texts(), Names{"ドキュメントを開くことに失敗しました。"}) << n;
+    }
+    if (scene().m_models.size() != 4u) {
+      EXPECT_TRUE(scene().m_models.empty()) << n;
+      EXPECT_TRUE(scene().m_materials.empty()) << n;
+    }
+  }
+  EXPECT_GT(reported, 0);
   ASSERT_TRUE(doc().OnOpenDocument(model));
   EXPECT_EQ(scene().m_models.size(), 4u);
 }

@@ -8,8 +8,10 @@ namespace {
 long g_countdown = -1;
 std::size_t g_failFrom = 0;  // 0: no size fails
 bool g_failed = false;
+long g_count = 0;
 
 void* Allocate(std::size_t size, std::size_t alignment) {
+  ++g_count;
   if ((g_countdown >= 0 && g_countdown-- == 0) || (g_failFrom != 0 && size >= g_failFrom)) {
     g_failed = true;
     throw std::bad_alloc();
@@ -43,6 +45,8 @@ void FailAllocationsFrom(std::size_t bytes) {
   g_failed = false;
   g_failFrom = bytes;
 }
+
+long AllocationCount() { return g_count; }
 
 bool StopFailingAllocations() {
   g_countdown = -1;

@@ -11,6 +11,8 @@ namespace fbxtest {
 
 void FailAllocationAfter(long n);
 void FailAllocationsFrom(std::size_t bytes);
+// Allocations made so far (through operator new).
+long AllocationCount();
 // Disarms both; true when an armed failure was thrown.
 bool StopFailingAllocations();
 
