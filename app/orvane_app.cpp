@@ -1,10 +1,10 @@
 #include "app/orvane_app.h"
 
+#include <chrono>
 #include <new>
 
 #include <wx/app.h>
-#include <wx/ipc.h>
-#include <wx/log.h>
+#include <wx/timer.h>
 #include <wx/stdpaths.h>
 
 #include "app/about_dlg.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kShellOpenTopic = "system";
 constexpr const char* kRegistryDeletedText = "レジストリ情報を削除しました！";
 
 // Static start-up, in this order, after every library global.
@@ -43,31 +42,25 @@ namespace {
 const bool g_sceneCreated = (g_pScene = new (std::nothrow) CVelmora3D, true);
 }  // namespace
 
-// The running instance's end of the shell-open channel.
-class ShellOpenConnection : public wxConnection {
+// The running instance's end of the shell-open channel, looked at from the
+// event loop a few times a second; the listener itself never waits.
+class ShellOpenServer : public wxTimer {
  public:
-  bool OnExecute(const wxString& topic, const void* data, size_t size, wxIPCFormat format) override {
-    if (topic != kShellOpenTopic || data == nullptr) return false;
-    std::string command;
-    if (format == wxIPC_UTF8TEXT || format == wxIPC_TEXT) {
-      command.assign(static_cast<const char*>(data), size);
-      while (!command.empty() && command.back() == '\0') command.pop_back();
-    } else {
-      command = FromWx(GetTextFromData(data, size, format));
-    }
-    std::optional<std::string> path = ParseShellOpenCommand(command);
-    if (!path) return false;
-    // After this exchange: the open may ask questions.
-    wxTheApp->CallAfter([path = *path] { theApp.OnShellOpen(path); });
-    return true;
-  }
-};
+  static constexpr int kPeriodMilliseconds = 100;
 
-class ShellOpenServer : public wxServer {
- public:
-  wxConnectionBase* OnAcceptConnection(const wxString& topic) override {
-    return topic == kShellOpenTopic ? new ShellOpenConnection : nullptr;
+  bool Start(const std::string& socketPath) {
+    return m_listener.Listen(socketPath) && wxTimer::Start(kPeriodMilliseconds);
   }
+
+  void Notify() override {
+    for (std::string& path : m_listener.Service()) {
+      // After this tick: the open may ask questions.
+      wxTheApp->CallAfter([path = std::move(path)] { theApp.OnShellOpen(path); });
+    }
+  }
+
+ private:
+  ShellOpenListener m_listener;
 };
 
 COrvaneApp::COrvaneApp()
@@ -120,22 +113,16 @@ int COrvaneApp::ExitInstance() {
 
 bool COrvaneApp::HandOverToRunningInstance(const std::string& path) {
   const std::optional<std::string> socket = ShellOpenSocketPath();
-  if (!socket) return false;
-  wxLogNull quiet;  // no running instance is the normal case
-  wxClient client;
-  std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", ToWx(*socket), kShellOpenTopic));
-  if (!connection) return false;
-  const bool sent = connection->Execute(ToWx(FormatShellOpenCommand(path)));
-  connection->Disconnect();
-  return sent;
+  // A running instance that does not answer in time is left alone: this
+  // start then opens the file itself.
+  return socket && SendShellOpenCommand(*socket, path, std::chrono::seconds(5));
 }
 
 void COrvaneApp::StartShellOpenServer() {
   const std::optional<std::string> socket = ShellOpenSocketPath();
   if (!socket) return;
   auto server = std::make_unique<ShellOpenServer>();
-  wxLogNull quiet;
-  if (server->Create(ToWx(*socket))) m_shellOpenServer = std::move(server);
+  if (server->Start(*socket)) m_shellOpenServer = std::move(server);
 }
 
 void COrvaneApp::OnShellOpen(const std::string& path) {

@@ -1,14 +1,21 @@
 // The document's life, New, the open operation and the archive save.
 
 #include <cstddef>
+#include <exception>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "document/orvane_doc.h"
 #include "fbximport/animation_import.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
+#include "platform/framework/file_error.h"
 #include "platform/framework/framework_strings.h"
+#include "platform/framework/message_box.h"
 #include "platform/framework/text.h"
+#include "platform/gpu/objects.h"
 #include "scene/node_matrix_provider.h"
 #include "scene/paths.h"
 #include "scene/velmora3d.h"
@@ -38,6 +45,38 @@ void PrepareImportedModels() {
   g_pScene->SmoothAllModels();
   g_pScene->BuildAllBuffers();
   g_pScene->LoadAllTextures();
+}
+
+// The model import of an open with the three steps after it. Running out of
+// memory in any of them ends this import, not the program: the open goes on
+// as with a model file that cannot be read (no model; for an FBX file no
+// materials either, as it would have replaced them), after the message the
+// framework gives for an open that failed.
+void ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, bool replaceMaterials) {
+  CVelmora3D& scene = *g_pScene;
+  std::exception_ptr failure;
+  try {
+    ImportFbxFile(path, *loader, replaceMaterials);
+    PrepareImportedModels();
+    return;
+  } catch (const std::bad_alloc&) {
+    failure = std::current_exception();
+  } catch (const std::length_error&) {
+    failure = std::current_exception();
+  }
+  for (CModel& model : scene.m_models) model.ReleaseBuffers();
+  scene.m_models.clear();
+  if (replaceMaterials) {
+    for (CMaterial& material : scene.m_materials) {
+      if (material.m_pTextureView == nullptr) continue;
+      material.m_pTextureView->Release();
+      material.m_pTextureView = nullptr;
+    }
+    scene.m_materials.clear();
+  }
+  loader = std::make_unique<CFbxLoader>();
+  framework::ShowMessageBox(framework::DocumentErrorMessage(failure, false), framework::MessageButtons::Ok,
+                            framework::MessageIcon::Warning);
 }
 
 // Imports the document's animation files in order and drops the names, and
@@ -80,14 +119,12 @@ bool COrvaneDoc::OnOpenDocument(const std::string& path) {
     m_pLoader = std::make_unique<CFbxLoader>();
     // The stored name has no folder: the model file is looked for beside the
     // document. One that cannot be opened adds no model and the open goes on.
-    ImportFbxFile(g_pScene->m_fbxFileName, *m_pLoader, false);
-    PrepareImportedModels();
+    ImportModel(g_pScene->m_fbxFileName, m_pLoader, false);
     ImportDocumentAnimations(*m_pLoader);
   } else if (framework::EqualsNoCase(extension, "fbx")) {
     SetPathName(framework::kUntitledText, false);
     m_pLoader = std::make_unique<CFbxLoader>();
-    ImportFbxFile(path, *m_pLoader, true);
-    PrepareImportedModels();
+    ImportModel(path, m_pLoader, true);
     GetFileNamePart(g_pScene->m_fbxFileName, path);
   }
 

@@ -1,5 +1,10 @@
 #include "fbximport/animation_import.h"
 
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
 #include "fbximport/matrix_convert.h"
@@ -20,7 +25,7 @@ void Report(const char* text) {
 
 }  // namespace
 
-bool CFbxLoader::LoadAnimation(const char* path) {
+bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit) {
   if (!m_pManager) {
     // No model file was ever loaded: there is no manager to read into.
     Report(kInitFailed);
@@ -32,21 +37,31 @@ bool CFbxLoader::LoadAnimation(const char* path) {
     Report(kInitFailed);
     return false;
   }
-  // Earlier animation scenes stay in the manager until the loader goes.
-  m_pAnimScene = fbx::Scene::Create(m_pManager, "animationScene");
-  m_animNodeIndex.clear();
-  m_animParents.clear();
-  m_animPlainInherit.clear();
-  importer->Import(m_pAnimScene);
+  fbx::Scene* scene = fbx::Scene::Create(m_pManager, "animationScene");
+  importer->Import(scene);
 
   const fbx::TakeInfo* take = importer->GetTakeInfo(0);
-  if (!take) {
-    importer->Destroy();
+  const float endFrame =
+      take ? EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get()) : 0.0f;
+  importer->Destroy();
+  if (take && FrameCount(endFrame) > frameLimit) {
+    // Refused before it replaces anything: the models keep moving by the
+    // motion file loaded before.
+    scene->Destroy();
     Report(kReadFailed);
     return false;
   }
-  m_endFrame = EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get());
-  importer->Destroy();
+
+  // Earlier animation scenes stay in the manager until the loader goes.
+  m_pAnimScene = scene;
+  m_animNodeIndex.clear();
+  m_animParents.clear();
+  m_animPlainInherit.clear();
+  if (!take) {
+    Report(kReadFailed);
+    return false;
+  }
+  m_endFrame = endFrame;
 
   const int nodeCount = m_pAnimScene->GetNodeCount();
   m_animNodeIndex.reserve(nodeCount);
@@ -122,40 +137,83 @@ void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>
   }
 }
 
-bool ImportAnimationFile(const std::string& path, CFbxLoader& loader) {
-  if (loader.m_materialRecords.empty()) return false;
-  if (!loader.LoadAnimation(path.c_str())) return false;
+namespace {
 
-  const int32_t frameCount = FrameCount(loader.m_endFrame);
-  std::string name;
-  GetBaseName(name, path);
+// What a frame of a model costs beyond its matrices, counted in matrices:
+// its own list (header and heap block) and the frame's evaluation set-up,
+// so that a take of many frames of few bones is bounded in time too.
+constexpr size_t kFrameOverhead = 4;
 
-  CVelmora3D& scene = *g_pScene;
-  if (scene.m_models.empty()) return true;
-  size_t perFrame = 0;
+// What one frame costs over all models: each model's bones, or a whole
+// identity palette for a model without bones, and the frame's overhead.
+size_t CostPerFrame(const CFbxLoader& loader, const CVelmora3D& scene) {
+  size_t cost = 0;
   for (size_t m = 0; m < scene.m_models.size(); ++m) {
     const bool bones = m < loader.m_meshes.size() && !loader.m_meshes[m].boneNames.empty();
-    perFrame += bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize;
+    cost += (bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize) + kFrameOverhead;
   }
-  if (static_cast<size_t>(frameCount) > kMaxStoredMatrices / perFrame) {
-    Report(kReadFailed);
-    return false;
-  }
+  return cost;
+}
 
-  for (size_t m = 0; m < scene.m_models.size(); ++m) {
-    CModel& model = scene.m_models[m];
-    model.m_animations.emplace_back();
-    const int k = static_cast<int>(model.m_animations.size() - 1);
-    if (!scene.MakeAnimationNameUnique(name, k)) model.m_animations[k].name = name;
-    model.m_animations[k].frames.resize(frameCount);
-  }
-  // Frame by frame over all models, so that the loader evaluates each
-  // node once per frame; the stored matrices are those of a model-by-model
-  // walk.
-  for (int32_t f = 0; f < frameCount; ++f) {
-    for (size_t m = 0; m < scene.m_models.size(); ++m) {
-      loader.GetBonePalette(static_cast<int>(m), static_cast<float>(f), scene.m_models[m].m_animations.back().frames[f]);
+// What the scene's animations hold now, counted as CostPerFrame counts.
+size_t StoredCost(const CVelmora3D& scene) {
+  size_t cost = 0;
+  for (const CModel& model : scene.m_models) {
+    for (const BoneAnimation& animation : model.m_animations) {
+      for (const std::vector<Matrix4>& frame : animation.frames) cost += frame.size() + kFrameOverhead;
     }
   }
-  return true;
+  return cost;
+}
+
+// The frames a new animation may have within both limits; any number when
+// nothing would be stored.
+int32_t FrameLimit(size_t perFrame, size_t stored, const AnimationLimits& limits) {
+  if (perFrame == 0) return std::numeric_limits<int32_t>::max();
+  const size_t room = std::min(limits.perImport, limits.scene - std::min(stored, limits.scene));
+  return static_cast<int32_t>(std::min<size_t>(room / perFrame, std::numeric_limits<int32_t>::max()));
+}
+
+
+}  // namespace
+
+bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, const AnimationLimits& limits) {
+  if (loader.m_materialRecords.empty()) return false;
+  CVelmora3D& scene = *g_pScene;
+  size_t appended = 0;  // models that received the new animation
+  // Running out of memory ends this import, not the program: whatever it
+  // added to the models is taken back.
+  try {
+    const size_t perFrame = CostPerFrame(loader, scene);
+    if (!loader.LoadAnimation(path.c_str(), FrameLimit(perFrame, StoredCost(scene), limits))) return false;
+
+    const int32_t frameCount = FrameCount(loader.m_endFrame);
+    std::string name;
+    GetBaseName(name, path);
+    if (scene.m_models.empty()) return true;
+
+    for (size_t m = 0; m < scene.m_models.size(); ++m) {
+      CModel& model = scene.m_models[m];
+      model.m_animations.emplace_back();
+      ++appended;
+      const int k = static_cast<int>(model.m_animations.size() - 1);
+      if (!scene.MakeAnimationNameUnique(name, k)) model.m_animations[k].name = name;
+      model.m_animations[k].frames.resize(frameCount);
+    }
+    // Frame by frame over all models, so that the loader evaluates each
+    // node once per frame; the stored matrices are those of a model-by-model
+    // walk.
+    for (int32_t f = 0; f < frameCount; ++f) {
+      for (size_t m = 0; m < scene.m_models.size(); ++m) {
+        loader.GetBonePalette(static_cast<int>(m), static_cast<float>(f),
+                              scene.m_models[m].m_animations.back().frames[f]);
+      }
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  for (size_t m = 0; m < appended; ++m) scene.m_models[m].m_animations.pop_back();
+  Report(kReadFailed);
+  return false;
 }

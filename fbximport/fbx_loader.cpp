@@ -3,6 +3,9 @@
 
 #include "fbximport/fbx_loader.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "fbximport/sources.h"
 #include "platform/fbx/manager.h"
 
@@ -14,34 +17,42 @@ bool CFbxLoader::Load(const char* path) {
   // A loader loads one model file in its life; a second call starts afresh
   // rather than leaking the first manager.
   if (m_pManager) Clear();
-  m_pManager = fbx::Manager::Create();
-  m_pManager->SetIOSettings(fbx::IOSettings::Create(m_pManager, "IOSRoot"));
+  // A file too large for the memory left fails like an unreadable one,
+  // with nothing of it kept, rather than ending the program.
+  try {
+    m_pManager = fbx::Manager::Create();
+    m_pManager->SetIOSettings(fbx::IOSettings::Create(m_pManager, "IOSRoot"));
 
-  fbx::Importer* importer = fbx::Importer::Create(m_pManager, "");
-  if (!importer->Initialize(path, -1, m_pManager->GetIOSettings())) {
-    // Freed now rather than with the manager: it may hold a whole file.
+    fbx::Importer* importer = fbx::Importer::Create(m_pManager, "");
+    if (!importer->Initialize(path, -1, m_pManager->GetIOSettings())) {
+      // Freed now rather than with the manager: it may hold a whole file.
+      importer->Destroy();
+      return false;
+    }
+    m_pScene = fbx::Scene::Create(m_pManager, "originalScene");
+    importer->Import(m_pScene);
     importer->Destroy();
-    return false;
+
+    fbx::GeometryConverter converter(m_pManager);
+    converter.Triangulate(m_pScene, true, false);
+
+    const int materialCount = m_pScene->GetMaterialCount();
+    m_materialRecords.reserve(materialCount);
+    for (int i = 0; i < materialCount; ++i) {
+      m_materialRecords.push_back(ReadMaterial(*m_pScene->GetMaterial(i)));
+      m_materialIndex.emplace(m_materialRecords.back().name, i);
+    }
+
+    // Materials first: the mesh reader looks triangle materials up by name.
+    const std::vector<fbx::Mesh*> meshes = SourcesOf<fbx::Mesh>(*m_pScene);
+    m_meshes.reserve(meshes.size());
+    for (const fbx::Mesh* mesh : meshes) m_meshes.push_back(ReadMesh(*mesh));
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  m_pScene = fbx::Scene::Create(m_pManager, "originalScene");
-  importer->Import(m_pScene);
-  importer->Destroy();
-
-  fbx::GeometryConverter converter(m_pManager);
-  converter.Triangulate(m_pScene, true, false);
-
-  const int materialCount = m_pScene->GetMaterialCount();
-  m_materialRecords.reserve(materialCount);
-  for (int i = 0; i < materialCount; ++i) {
-    m_materialRecords.push_back(ReadMaterial(*m_pScene->GetMaterial(i)));
-    m_materialIndex.emplace(m_materialRecords.back().name, i);
-  }
-
-  // Materials first: the mesh reader looks triangle materials up by name.
-  const std::vector<fbx::Mesh*> meshes = SourcesOf<fbx::Mesh>(*m_pScene);
-  m_meshes.reserve(meshes.size());
-  for (const fbx::Mesh* mesh : meshes) m_meshes.push_back(ReadMesh(*mesh));
-  return true;
+  Clear();
+  return false;
 }
 
 void CFbxLoader::Clear() {

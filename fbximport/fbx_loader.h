@@ -53,8 +53,10 @@ class CFbxLoader final : public NodeMatrixProvider {
   // which becomes m_pAnimScene, and indexes its nodes by name. False, after
   // the message "アニメーション初期化失敗", when the file cannot be opened;
   // false, after "アニメーション読み込み失敗", when it has no take (the new
-  // scene then stays, with an empty node map).
-  bool LoadAnimation(const char* path);
+  // scene then stays, with an empty node map) or when its take has more
+  // than `frameLimit` frames (the new scene is dropped; the animation
+  // scene, its node map and m_endFrame stay as they were).
+  bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX);
 
   // Appends to `matrices` (expected empty) the bone palette of mesh
   // `meshIndex` at `frame` (frames of 1/60 s): per bone, in the order of the

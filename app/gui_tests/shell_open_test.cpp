@@ -2,10 +2,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,7 +77,7 @@ bool WaitUntil(int seconds, Condition condition) {
 
 }  // namespace
 
-TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstance) {
+TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstancePastAHostilePeer) {
   char pattern[] = "/tmp/orvane-shell-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string home = pattern;
@@ -91,6 +94,14 @@ TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstance
   // The first start registered the document type.
   EXPECT_TRUE(fs::exists(home + "/data/applications/tavro-orvane.desktop"));
 
+  // A peer that announces a 4 GB message and then waits holds up nothing.
+  const int hostile = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socket.c_str());
+  ASSERT_EQ(connect(hostile, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(send(hostile, "\x01\xff\xff\xff\xff\0\0\0\0", 9, MSG_NOSIGNAL), 9);
+
   const pid_t second = Start({"--shell-open", kModel}, env);
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitFor(second, 60), 0);
@@ -98,6 +109,7 @@ TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstance
   // put it on the recent-file list in the settings.
   EXPECT_TRUE(WaitUntil(30, [&] { return AnyFileMentions(home + "/config/Orvane", kModel); }));
 
+  close(hostile);
   kill(first, SIGTERM);
   WaitFor(first, 30);
   std::error_code error;

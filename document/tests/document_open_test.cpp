@@ -385,5 +385,33 @@ TEST_F(DocumentOpen, CancelledPromptAbandonsTheOpenAndKeepsTheRecentEntry) {
   EXPECT_EQ(hints(), "");
 }
 
+// A motion file holding nothing but a take of `frames` frames of 1/60 s.
+std::string TakeOnly(int64_t frames) {
+  return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+         "Objects:  {\n\tAnimationStack: 60, \"AnimStack::long\", \"\" {\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\"," +
+         std::to_string(frames * 769769300) + "\n\t\t}\n\t}\n}\n";
+}
+
+// A small document can name takes far too long to keep, or one long take
+// many times: each is refused with the import's message and dropped, and
+// what fits stays with its material numbers.
+TEST_F(DocumentOpen, TakesTooLongToKeepAreRefusedAndDropped) {
+  CopyModel(kCubes);
+  CopyModel(kMotion50, "walk.fbx");
+  WriteFile(folder_.File("huge.fbx"), TakeOnly(33554431));
+  WriteFile(folder_.File("long.fbx"), TakeOnly(262143));
+  Names names(40, "long.fbx");
+  names.insert(names.begin(), "huge.fbx");
+  names.push_back("walk.fbx");
+  ASSERT_TRUE(FrameworkOpen(WriteDocument("project.orvane", kCubes, names)));
+
+  EXPECT_EQ(scene().m_animationFiles, Names{"walk.fbx"});
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{41, 51}}));
+  ASSERT_EQ(scene().m_models[0].m_animations.size(), 1u);
+  EXPECT_EQ(scene().m_models[0].m_animations[0].frames.size(), 50u);
+  EXPECT_EQ(messages_.Texts(), Names(41, "アニメーション読み込み失敗"));
+}
+
 }  // namespace
 }  // namespace document_testing

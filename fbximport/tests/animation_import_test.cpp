@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,17 @@ std::string MotionFile(int64_t start, int64_t stop, bool take = true, bool rever
     text.Connect(80, 70, "d|X").Connect(81, 71, "d|X");
   }
   return text.Text();
+}
+
+// A motion file whose nodes "body" and "bone" stand still, "body" at
+// (x, 2, 3), with a take that stops at `stop`.
+std::string StillMotion(const std::string& name, double x, int64_t stop) {
+  FbxText text;
+  text.Object(fbxtest::Model(1, "bone", "LimbNode", {Translation(0, 5, 0)}));
+  text.Object(fbxtest::Model(2, "body", "Mesh", {Translation(x, 2, 3)}));
+  text.Connect(1, 0).Connect(2, 0);
+  text.Take(60, "still", 0, stop).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+  return fbxtest::WriteTempFile(name, text.Text());
 }
 
 // x of both moving nodes at frame f, worked out in double from the key
@@ -185,18 +199,66 @@ TEST_F(AnimationImport, MotionFileWithoutTakeIsRefusedAndLeavesNodesStill) {
   ExpectMatrix(matrix, Matrix4::Identity());
 }
 
-TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedBeforeAnyModelChanges) {
-  // 300,000 frames of 2 + 128 matrices each would need about 2.5 GB.
-  EXPECT_FALSE(ImportAnimationFile(Motion("long.fbx", 0, 5000 * kSecond), loader_));
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"アニメーション読み込み失敗"});
-  EXPECT_TRUE(scene_.m_models[0].m_animations.empty());
-  EXPECT_TRUE(scene_.m_models[1].m_animations.empty());
+TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileBefore) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  const fbx::Scene* walk = loader_.m_pAnimScene;
+  // 33,554,431 frames of 2 + 128 matrices, as a 98-byte document can name;
+  // and 262,143 frames, within the former cap of 2^25 matrices per file.
+  for (int64_t frames : {int64_t{33554431}, int64_t{262143}}) {
+    EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, frames * kOneFrame60), loader_)) << frames;
+  }
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, "アニメーション読み込み失敗"));
+  EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
+  EXPECT_EQ(scene_.m_models[1].m_animations.size(), 1u);
+  // The refused files replaced neither the animation scene nor its node map.
+  EXPECT_EQ(loader_.m_pAnimScene, walk);
+  EXPECT_EQ(loader_.m_endFrame, 60.0f);
+  EXPECT_EQ(loader_.m_animNodeIndex.at("bone"), 2);  // 1 in the refused files
+  Matrix4 matrix;
+  loader_.GetNodeMatrix(0, matrix, 30.0f);
+  ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
+}
+
+TEST_F(AnimationImport, AllAnimationsOfTheSceneTogetherStayWithinTheirBudget) {
+  // Per frame, "body" counts 2 + 4 and "plain" 128 + 4 matrices.
+  constexpr size_t kPerFrame = 138;
+  const AnimationLimits limits{60 * kPerFrame, 150 * kPerFrame};
+  const std::string walk = Motion("walk.fbx", 0, kSecond);              // 60 frames
+  const std::string half = Motion("half.fbx", 0, kSecond / 2);          // 30 frames
+  const std::string longer = Motion("longer.fbx", 0, kSecond + kOneFrame60);  // 61 frames
+  const struct {
+    const std::string& file;
+    bool imported;
+    size_t animations;
+  } steps[] = {
+      {longer, false, 0},  // past one import's share
+      {walk, true, 1},     {walk, true, 2},
+      {walk, false, 2},    // 180 frames in all would pass the scene's budget
+      {half, true, 3},     // 150 frames: just within
+      {half, false, 3},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(ImportAnimationFile(step.file, loader_, limits), step.imported) << step.file;
+    EXPECT_EQ(scene_.m_models[0].m_animations.size(), step.animations) << step.file;
+    EXPECT_EQ(scene_.m_models[1].m_animations.size(), step.animations) << step.file;
+  }
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "アニメーション読み込み失敗"));
+  // The budget counts what the scene holds: a deleted animation makes room.
+  for (CModel& model : scene_.m_models) model.m_animations.erase(model.m_animations.begin());
+  EXPECT_TRUE(ImportAnimationFile(walk, loader_, limits));
 }
 
 TEST_F(AnimationImport, UnreadableMotionFileShowsTheInitialisationMessage) {
-  EXPECT_FALSE(ImportAnimationFile("/nonexistent/walk.fbx", loader_));
-  EXPECT_FALSE(ImportAnimationFile(fbxtest::WriteTempFile("text.fbx", "not an FBX file"), loader_));
-  EXPECT_EQ(messages_.Texts(), (std::vector<std::string>{"アニメーション初期化失敗", "アニメーション初期化失敗"}));
+  const std::string text = fbxtest::WriteTempFile("text.fbx", "not an FBX file");
+  // A named pipe (no writer ever comes), a folder and a device are refused
+  // at once rather than waited on or read.
+  const std::string folder = std::filesystem::path(text).parent_path().string();
+  const std::string pipe = folder + "/pipe.fbx";
+  unlink(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::string> paths = {"/nonexistent/walk.fbx", text, pipe, folder, "/dev/zero"};
+  for (const std::string& path : paths) EXPECT_FALSE(ImportAnimationFile(path, loader_)) << path;
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(paths.size(), "アニメーション初期化失敗"));
   EXPECT_TRUE(scene_.m_models[0].m_animations.empty());
   EXPECT_EQ(loader_.m_pAnimScene, nullptr);
 }

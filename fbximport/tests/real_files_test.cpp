@@ -5,8 +5,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <map>
@@ -20,6 +23,7 @@
 #include "fbximport/frame_time.h"
 #include "fbximport/matrix_convert.h"
 #include "fbximport/model_builder.h"
+#include "fbximport/tests/fbx_text.h"
 #include "fbximport/tests/scene_under_test.h"
 #include "platform/fbx/manager.h"
 
@@ -180,8 +184,14 @@ TEST(RealFiles, TextureNamesKeepTheFileNameOnly) {
 }
 
 TEST(RealFiles, MissingOrForeignFileLoadsNothing) {
+  // A named pipe (no writer ever comes), a folder and a device are refused
+  // at once rather than waited on or read.
+  const std::string folder = std::filesystem::path(fbxtest::WriteTempFile("empty.fbx", "")).parent_path().string();
+  const std::string pipe = folder + "/pipe.fbx";
+  unlink(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   for (const std::string& path : {kModels + "no_such_file.fbx", std::string("/usr/share/assimp/models/OBJ/box.obj"),
-                                 std::string("")}) {
+                                 std::string(""), pipe, folder, std::string("/dev/zero")}) {
     CFbxLoader loader;
     EXPECT_FALSE(loader.Load(path.c_str())) << path;
     EXPECT_EQ(loader.m_pScene, nullptr);

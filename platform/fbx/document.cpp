@@ -250,14 +250,22 @@ Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& option
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bool ok = true;
+  // Non-blocking, so that opening a named pipe or a device cannot hang;
+  // directories open and seek like files on Linux: only regular files count.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
   struct stat info;
-  // Directories open and seek like files on Linux; only regular files count.
-  if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
-    ok = false;
-  } else if (std::fseek(f, 0, SEEK_END) == 0) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return false;
+  }
+  bool ok = true;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
     long size = std::ftell(f);
     if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
       ok = false;
@@ -273,20 +281,23 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 FileBytes::FileBytes(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a named pipe or a device is refused, not waited on.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    size_ = static_cast<size_t>(info.st_size);
-    if (size_ == 0) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return;
+  }
+  size_ = static_cast<size_t>(info.st_size);
+  if (size_ == 0) {
+    ok_ = true;
+  } else {
+    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      mapping_ = p;
+      data_ = static_cast<const uint8_t*>(p);
       ok_ = true;
-    } else {
-      void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED) {
-        mapping_ = p;
-        data_ = static_cast<const uint8_t*>(p);
-        ok_ = true;
-      }
     }
   }
   close(fd);

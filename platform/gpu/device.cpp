@@ -89,7 +89,7 @@ bool HadGlError() {
 }
 
 #ifndef NDEBUG
-void GLAPIENTRY ReportGlError(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
+void APIENTRY ReportGlError(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
   if (type == GL_DEBUG_TYPE_ERROR) std::fprintf(stderr, "OpenGL error: %s\n", message);
 }
 #endif

@@ -1,14 +1,34 @@
 // Texture views from image files, decoded by stb_image.
 
+#include <fcntl.h>
 #include <stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "platform/gpu/device.h"
 #include "platform/gpu/gl.h"
 
 namespace gpu {
+namespace {
+
+// The file opened for reading when it is a regular file; null for anything
+// else. Opened without blocking, so that a named pipe or a device named as
+// a texture cannot hang the program.
+std::FILE* OpenRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  std::FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+}  // namespace
 
 bool Device::CreateTextureViewFromFile(const std::string& path, ShaderResourceView** view) {
   if (view == nullptr) return false;
@@ -24,10 +44,12 @@ bool Device::CreateTextureViewFromFile(const std::string& path, ShaderResourceVi
   int width = 0;
   int height = 0;
   int channels = 0;
-  if (stbi_info(path.c_str(), &width, &height, &channels) == 0) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path), std::fclose);
+  if (file == nullptr) return false;
+  if (stbi_info_from_file(file.get(), &width, &height, &channels) == 0) return false;
   if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
 
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4),
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file.get(), &width, &height, &channels, 4),
                                                    stbi_image_free);
   if (pixels == nullptr || width > maxSize || height > maxSize) return false;
 

@@ -7,5 +7,5 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 extra=()
 [ -d /usr/share/assimp/models/FBX ] && extra+=(/usr/share/assimp/models/FBX /usr/share/assimp/models/FBX/embedded_ascii)
-"$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -timeout=10 -print_final_stats=1 \
+"$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 -timeout=10 -print_final_stats=1 \
   "$scratch" "$seeds" "${extra[@]}" 2>&1 | tail -n 25

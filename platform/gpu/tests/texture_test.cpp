@@ -1,4 +1,5 @@
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -48,7 +49,11 @@ TEST_F(DeviceTest, ImagesOfEveryOfferedFormatBecomeTextureViews) {
 TEST_F(DeviceTest, MissingOrUndecodableImagesGiveNoView) {
   const std::string garbage = WriteFile("garbage.png", "\x89PNG\r\n\x1a\n not really");
   const std::string huge = WriteFile("huge.bmp", std::string("BM") + std::string(52, '\0'));
-  for (const std::string& path : {(dir_ / "absent.png").string(), garbage, huge, dir_.string()}) {
+  // A named pipe and a device are refused at once, not waited on.
+  const std::string pipe = (dir_ / "pipe.png").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {(dir_ / "absent.png").string(), garbage, huge, dir_.string(), pipe,
+                                  std::string("/dev/zero")}) {
     ShaderResourceView* view = nullptr;
     EXPECT_FALSE(device_->CreateTextureViewFromFile(path, &view)) << path;
     EXPECT_EQ(view, nullptr);
