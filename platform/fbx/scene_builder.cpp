@@ -97,14 +97,42 @@ PropertyData ReadProperty(const Record& record, bool legacy, const TimeScale& sc
   return p;
 }
 
-void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale) {
-  if (const Record* block = record.Find("Properties70")) {
-    for (const Record& c : block->children)
-      if (c.name == "P") out.push_back(ReadProperty(c, false, scale));
-  } else if (const Record* legacy = record.Find("Properties60")) {
-    for (const Record& c : legacy->children)
-      if (c.name == "Property") out.push_back(ReadProperty(c, true, scale));
+// A property listed twice in one block takes the value listed last, at the
+// place of the first.
+void AddProperty(PropertyTable& out, size_t block_start, PropertyData p,
+                 std::unordered_map<std::string, size_t>& index) {
+  size_t count = out.size() - block_start;
+  // Blocks are short; a hash only pays for long ones.
+  constexpr size_t kScanLimit = 32;
+  if (count < kScanLimit) {
+    for (size_t i = block_start; i < out.size(); ++i)
+      if (out[i].name == p.name) {
+        out[i] = std::move(p);
+        return;
+      }
+  } else {
+    if (index.empty())
+      for (size_t i = block_start; i < out.size(); ++i) index.emplace(out[i].name, i);
+    auto it = index.find(p.name);
+    if (it != index.end()) {
+      out[it->second] = std::move(p);
+      return;
+    }
   }
+  out.push_back(std::move(p));
+  if (!index.empty()) index.emplace(out.back().name, out.size() - 1);
+}
+
+void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale) {
+  const Record* block = record.Find("Properties70");
+  const Record* legacy = block ? nullptr : record.Find("Properties60");
+  if (!block && !legacy) return;
+  const bool is_legacy = legacy != nullptr;
+  const char* entry = is_legacy ? "Property" : "P";
+  size_t block_start = out.size();
+  std::unordered_map<std::string, size_t> index;
+  for (const Record& c : (is_legacy ? legacy : block)->children)
+    if (c.name == entry) AddProperty(out, block_start, ReadProperty(c, is_legacy, scale), index);
 }
 
 const PropertyData* FindData(const PropertyTable& table, std::string_view name) {

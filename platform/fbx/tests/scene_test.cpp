@@ -321,6 +321,45 @@ TEST(Synthetic, elements_without_layer_blocks_belong_to_the_layer_of_their_numbe
   EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetMappingMode(), MappingMode::kAllSame);
 }
 
+TEST(Synthetic, a_property_listed_twice_in_one_block_takes_its_last_value) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string long_block = [] {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "P: \"Filler" + std::to_string(i) + "\", \"double\", \"Number\", \"\",0\n";
+    return text;
+  }();
+  const Case cases[] = {
+      {"7.x block",
+       "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-1,0,0\n}\n}\n}\n"},
+      {"7.x block long enough to be indexed",
+       "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n" + long_block +
+           "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n" + long_block +
+           "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-1,0,0\n}\n}\n}\n"},
+      {"6.x block",
+       "; FBX 6.1.0 project file\nObjects: {\nModel: \"Model::n\", \"Null\" {\nProperties60: {\n"
+       "Property: \"Lcl Translation\", \"Lcl Translation\", \"A\",1,0,0\n"
+       "Property: \"Lcl Translation\", \"Lcl Translation\", \"A\",-1,0,0\n}\n}\n}\n"},
+      {"template",
+       "; FBX 7.4.0 project file\nDefinitions: {\nObjectType: \"Model\" {\nPropertyTemplate: \"FbxNode\" {\n"
+       "Properties70: {\nP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-1,0,0\n}\n}\n}\n}\n"
+       "Objects: {\nModel: 1, \"Model::n\", \"Null\" {\n}\n}\n"},
+  };
+  for (const Case& c : cases) {
+    auto l = LoadText(c.text);
+    ASSERT_TRUE(l->imported) << c.what;
+    Node* node = FindNode(l->scene, "n");
+    ASSERT_NE(node, nullptr) << c.what;
+    EXPECT_EQ(node->FindProperty("Lcl Translation").Get<Double3>()[0], -1.0) << c.what;
+    EXPECT_EQ(node->EvaluateGlobalTransform().Get(3, 0), -1.0) << c.what;
+  }
+}
+
 TEST(Time, units_and_frames) {
   EXPECT_EQ(Time::GetOneFrameValue(Time::Mode::kFrames60), 769769300);
   EXPECT_EQ(Time::kUnitsPerSecond, 46186158000);
