@@ -69,13 +69,20 @@ class BinaryReader {
       uint64_t value_count = wide_ ? Read64(pos + 8) : Read32(pos + 4);
       uint64_t values_length = wide_ ? Read64(pos + 16) : Read32(pos + 8);
       uint8_t name_length = bytes_[pos + header - 1];
-      if (end_offset == 0) {
-        if (value_count != 0 || values_length != 0 || name_length != 0)
-          return Fail(ErrorKind::kCorrupt, "null record with content", pos);
-        pos += header;
-        return true;
-      }
       uint64_t start = pos;
+      if (end_offset == 0) {
+        if (name_length == 0) {
+          if (value_count != 0 || values_length != 0) return Fail(ErrorKind::kCorrupt, "null record with content", pos);
+          pos += header;
+          return true;
+        }
+        // Seen in the wild (a "Creator" record of Maya 2019): a named record
+        // with no end offset. Its values still say where it ends; it has no
+        // children.
+        if (end - start < header + name_length || values_length > end - start - header - name_length)
+          return Fail(ErrorKind::kCorrupt, "record without end offset", pos);
+        end_offset = start + header + name_length + values_length;
+      }
       if (end_offset > end || end_offset < start + header + name_length)
         return Fail(ErrorKind::kCorrupt, "record end offset", pos);
       if (depth >= options_.max_depth) return Fail(ErrorKind::kLimit, "nesting too deep", pos);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "platform/fbx/tests/binary_writer.h"
@@ -119,6 +121,33 @@ TEST(Ascii, reads_legacy_lists_bare_words_escapes_and_special_numbers) {
   EXPECT_EQ(media.root.children[0].GetString(0), "");
 }
 
+TEST(Ascii, special_number_spellings_in_arrays_read_as_the_values_they_name) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* spelling;
+    double value;  // NaN for any NaN
+  };
+  const Case cases[] = {{"snan", NAN}, {"infty", inf},    {"nan()", NAN},     {"NAN", NAN},  {"-nan(ind)", NAN},
+                        {"INF", inf},  {"-Infinity", -inf}, {"1.#INF", inf}, {"-1.#IND", NAN}, {"1.#QNAN", NAN}};
+  for (const Case& c : cases) {
+    std::string text(kSyntheticScene74);
+    size_t at = text.find("a: 0,0,0,2,0,0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 7, 1, c.spelling);  // the third vertex coordinate
+    Document d = ParseDocument(Bytes(text));
+    ASSERT_FALSE(d.error) << c.spelling << ": " << d.error.message;
+    auto l = LoadText(text);
+    ASSERT_TRUE(l->imported) << c.spelling;
+    Mesh* mesh = l->scene->GetSrcObject<Mesh>(0);
+    ASSERT_NE(mesh, nullptr) << c.spelling;
+    ASSERT_EQ(mesh->GetControlPointsCount(), 5) << c.spelling;
+    double z = mesh->GetControlPointAt(0)[2];
+    if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(z)) << c.spelling;
+    else EXPECT_EQ(z, c.value) << c.spelling;
+    EXPECT_EQ(mesh->GetControlPointAt(1)[0], 2.0) << c.spelling;
+  }
+}
+
 // Every prefix of a file must parse, build and be read without a fault.
 void SweepPrefixes(const std::vector<uint8_t>& bytes, size_t step) {
   for (size_t n = 0; n < bytes.size(); n += step) {
@@ -226,6 +255,33 @@ TEST(Damage, hostile_counts_and_sizes_are_refused_before_allocating) {
   for (const HostileCase& c : cases) {
     Document d = ParseDocument(c.bytes);
     EXPECT_EQ(d.error.kind, c.expected) << c.what << ": " << d.error.message;
+  }
+}
+
+// The offset of a record's header in a binary file, found by its name.
+size_t RecordHeaderAt(const std::vector<uint8_t>& bytes, std::string_view name, size_t header) {
+  std::string key = std::string(1, static_cast<char>(name.size())) + std::string(name);
+  auto it = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+  return it == bytes.end() ? 0 : static_cast<size_t>(it - bytes.begin()) + 1 - header;
+}
+
+TEST(Damage, a_named_record_without_end_offset_is_read_without_children_and_the_file_goes_on) {
+  Document ascii = ParseDocument(Bytes(kSyntheticScene74));
+  for (uint32_t version : {7400u, 7500u}) {
+    std::vector<uint8_t> bytes = WriteBinary(ascii.root, {version, true});
+    size_t header = version >= 7500 ? 25 : 13;
+    for (const char* name : {"FBXHeaderVersion", "Vertices", "Materials"}) {
+      size_t at = RecordHeaderAt(bytes, name, header);
+      ASSERT_GT(at, 27u) << name;
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), header == 25 ? 8 : 4, 0);
+    }
+    Document binary = ParseDocument(bytes);
+    ASSERT_FALSE(binary.error) << version << ": " << binary.error.message << " at " << binary.error.offset;
+    ExpectSameTree(ascii.root, binary.root, "");
+    auto l = LoadBytes(bytes);
+    EXPECT_TRUE(l->imported) << version;
+    ASSERT_NE(l->scene->GetSrcObject<Mesh>(0), nullptr);
+    EXPECT_EQ(l->scene->GetSrcObject<Mesh>(0)->GetControlPointsCount(), 5);
   }
 }
 
