@@ -1,9 +1,13 @@
 // Binary FBX: a 27-byte header, then nested records whose headers give the
 // absolute end offset, the value count and the byte length of the values.
 // Records are 13-byte headers before version 7500 and 25-byte ones after.
+// Numbers are little-endian unless header byte 22 says otherwise; a
+// big-endian file swaps every number, array elements included (inflated
+// arrays after inflating).
 
 #include <zlib.h>
 
+#include <bit>
 #include <cstring>
 
 #include "platform/fbx/document.h"
@@ -38,10 +42,7 @@ class BinaryReader {
       Fail(ErrorKind::kCorrupt, "damaged binary header", 18);
       return;
     }
-    if (bytes_[22] != 0) {
-      Fail(ErrorKind::kUnsupported, "big-endian file", 22);
-      return;
-    }
+    swap_ = bytes_[22] != 0;
     uint32_t version = Read32(23);
     doc_.version = version;
     if (version < 6000 || version >= 8000) {
@@ -148,8 +149,7 @@ class BinaryReader {
         return true;
       case 'F': {
         if (!need(4)) break;
-        float f;
-        std::memcpy(&f, &bytes_[p], 4);
+        float f = std::bit_cast<float>(Read32(p));
         p += 4;
         v.type = ValueType::kNumber;
         v.number = f;
@@ -158,8 +158,7 @@ class BinaryReader {
       }
       case 'D': {
         if (!need(8)) break;
-        double d;
-        std::memcpy(&d, &bytes_[p], 8);
+        double d = std::bit_cast<double>(Read64(p));
         p += 8;
         v.type = ValueType::kNumber;
         v.number = d;
@@ -236,6 +235,7 @@ class BinaryReader {
     } else if (!Inflate(&bytes_[p], stored, target, size)) {
       return Fail(ErrorKind::kCorrupt, "compressed array", p);
     }
+    if (swap_ && element > 1) SwapElements(static_cast<uint8_t*>(target), size, element);
     p += stored;
     node.AddArray(std::move(array));
     return true;
@@ -266,16 +266,36 @@ class BinaryReader {
       if (bytes_[pos + i] != 0) return false;
     return true;
   }
-  uint16_t Read16(uint64_t p) const { return static_cast<uint16_t>(bytes_[p] | bytes_[p + 1] << 8); }
+  uint16_t Read16(uint64_t p) const {
+    uint16_t v = static_cast<uint16_t>(bytes_[p] | bytes_[p + 1] << 8);
+    return swap_ ? __builtin_bswap16(v) : v;
+  }
   uint32_t Read32(uint64_t p) const {
     uint32_t v;
     std::memcpy(&v, &bytes_[p], 4);
-    return v;
+    return swap_ ? __builtin_bswap32(v) : v;
   }
   uint64_t Read64(uint64_t p) const {
     uint64_t v;
     std::memcpy(&v, &bytes_[p], 8);
-    return v;
+    return swap_ ? __builtin_bswap64(v) : v;
+  }
+  static void SwapElements(uint8_t* data, uint64_t size, uint64_t element) {
+    if (element == 4) {
+      for (uint64_t at = 0; at < size; at += 4) {
+        uint32_t v;
+        std::memcpy(&v, data + at, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(data + at, &v, 4);
+      }
+    } else {
+      for (uint64_t at = 0; at < size; at += 8) {
+        uint64_t v;
+        std::memcpy(&v, data + at, 8);
+        v = __builtin_bswap64(v);
+        std::memcpy(data + at, &v, 8);
+      }
+    }
   }
 
   bool Fail(ErrorKind kind, std::string message, uint64_t offset) {
@@ -287,6 +307,7 @@ class BinaryReader {
   const LoadOptions& options_;
   Document& doc_;
   bool wide_ = false;
+  bool swap_ = false;  // a big-endian file
   uint64_t total_array_bytes_ = 0;
 };
 

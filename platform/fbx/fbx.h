@@ -2,7 +2,8 @@
 // The FBX reader: include this for the whole SDK-shaped API.
 //
 // Stages: document.h parses binary (6100 to 7700, 64-bit record headers
-// from 7500, zlib arrays) and ASCII (6.x, 7.x) files into one record tree;
+// from 7500, zlib arrays, either byte order) and ASCII (6.x, 7.x) files
+// into one record tree;
 // scene_builder.h turns the tree into objects, connections, property
 // templates, class defaults and animation; evaluation (curves, node
 // transforms) reads the finished scene and changes nothing; manager.h and

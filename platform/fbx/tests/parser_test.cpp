@@ -46,6 +46,7 @@ void ExpectSameTree(const Record& a, const Record& b, const std::string& path) {
 struct WriteCase {
   uint32_t version;
   bool compress;
+  bool big_endian = false;
 };
 
 class BinaryMatchesAscii : public ::testing::TestWithParam<WriteCase> {};
@@ -55,7 +56,7 @@ TEST_P(BinaryMatchesAscii, binary_file_of_the_same_content_parses_to_the_same_tr
   ASSERT_FALSE(ascii.error) << ascii.error.message;
   EXPECT_EQ(ascii.format, Format::kAscii);
   EXPECT_EQ(ascii.version, 7400u);
-  std::vector<uint8_t> bytes = WriteBinary(ascii.root, {GetParam().version, GetParam().compress});
+  std::vector<uint8_t> bytes = WriteBinary(ascii.root, {GetParam().version, GetParam().compress, GetParam().big_endian});
   Document binary = ParseDocument(bytes);
   ASSERT_FALSE(binary.error) << binary.error.message << " at " << binary.error.offset;
   EXPECT_EQ(binary.format, Format::kBinary);
@@ -65,7 +66,9 @@ TEST_P(BinaryMatchesAscii, binary_file_of_the_same_content_parses_to_the_same_tr
 
 INSTANTIATE_TEST_SUITE_P(Versions, BinaryMatchesAscii,
                          ::testing::Values(WriteCase{6100, false}, WriteCase{7400, false}, WriteCase{7400, true},
-                                           WriteCase{7500, false}, WriteCase{7700, true}));
+                                           WriteCase{7500, false}, WriteCase{7700, true},
+                                           WriteCase{6100, false, true}, WriteCase{7400, true, true},
+                                           WriteCase{7500, false, true}));
 
 TEST(Detection, format_comes_from_the_content_not_the_name) {
   EXPECT_EQ(ParseDocument(Bytes("; FBX 7.3.0 project file\nA: 1\n")).version, 7300u);

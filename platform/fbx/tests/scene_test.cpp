@@ -11,11 +11,12 @@
 namespace fbx::testing {
 namespace {
 
-// The 7.4 scene as written, and as binary files of three versions.
+// The 7.4 scene as written, and as binary files of three versions, one of
+// them also big-endian.
 std::vector<std::vector<uint8_t>> Variants(const char* text) {
   Document d = ParseDocument(Bytes(text));
   return {Bytes(text), WriteBinary(d.root, {7400, false}), WriteBinary(d.root, {7500, true}),
-          WriteBinary(d.root, {7700, true})};
+          WriteBinary(d.root, {7700, true}), WriteBinary(d.root, {7500, true, true})};
 }
 
 class Scene74 : public ::testing::TestWithParam<int> {
@@ -35,7 +36,7 @@ class Scene74 : public ::testing::TestWithParam<int> {
   Scene* scene_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, Scene74, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Forms, Scene74, ::testing::Range(0, 5));
 
 TEST_P(Scene74, nodes_come_in_file_order_after_the_root_with_their_hierarchy) {
   ASSERT_EQ(scene_->GetNodeCount(), 4);
