@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -29,7 +30,7 @@ bool IsUnusedArray(std::string_view record) {
 class BinaryReader {
  public:
   BinaryReader(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc)
-      : bytes_(bytes), options_(options), doc_(doc) {}
+      : bytes_(bytes), options_(options), doc_(doc), array_budget_(ArrayBudget(bytes.size(), options)) {}
 
   void Run() {
     if (bytes_.size() < 27) {
@@ -213,12 +214,13 @@ class BinaryReader {
       return Fail(ErrorKind::kUnsupported, "array encoding", p - 8);
     }
     if (stored > end - p) return Fail(ErrorKind::kTruncated, "array data", p);
-    if (size > options_.max_array_bytes || size > options_.max_total_array_bytes - total_array_bytes_)
-      return Fail(ErrorKind::kLimit, "array too large", p);
+    // Arrays that nothing reads cost nothing and count for nothing.
+    if (!options_.decode_unused_arrays && IsUnusedArray(node.name)) count = size = 0;
+    if (size > options_.max_array_bytes) return Fail(ErrorKind::kLimit, "array too large", p);
     // Deflate cannot expand data by more than about 1032 times; a larger
     // claim is a lie that would make us allocate for nothing.
     if (encoding == 1 && size > stored * 1032 + 64) return Fail(ErrorKind::kCorrupt, "array size claim", p);
-    if (!options_.decode_unused_arrays && IsUnusedArray(node.name)) count = size = 0;
+    if (size > array_budget_ - total_array_bytes_) return Fail(ErrorKind::kLimit, "arrays too large for the file", p);
     total_array_bytes_ += size;
     void* target = nullptr;
     switch (array.type) {
@@ -259,6 +261,14 @@ class BinaryReader {
     inflateEnd(&z);
     // Z_BUF_ERROR with a full buffer means more data than claimed.
     return result == Z_STREAM_END && produced == size;
+  }
+
+  static uint64_t ArrayBudget(uint64_t file_size, const LoadOptions& options) {
+    uint64_t ratio = options.array_bytes_per_file_byte;
+    uint64_t relative = ratio && file_size > UINT64_MAX / ratio ? UINT64_MAX : file_size * ratio;
+    uint64_t allowed =
+        relative > UINT64_MAX - options.array_bytes_allowance ? UINT64_MAX : relative + options.array_bytes_allowance;
+    return std::min(options.max_total_array_bytes, allowed);
   }
 
   bool IsZero(uint64_t pos, uint64_t n) const {
@@ -308,6 +318,7 @@ class BinaryReader {
   Document& doc_;
   bool wide_ = false;
   bool swap_ = false;  // a big-endian file
+  uint64_t array_budget_;  // bytes that all decoded arrays may take
   uint64_t total_array_bytes_ = 0;
 };
 

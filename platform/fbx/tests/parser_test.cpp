@@ -288,6 +288,41 @@ TEST(Damage, a_named_record_without_end_offset_is_read_without_children_and_the_
   }
 }
 
+uint64_t DecodedArrayBytes(const Record& r) {
+  uint64_t total = 0;
+  for (const Array& a : r.arrays)
+    total += a.i32.size() * 4 + a.i64.size() * 8 + a.f32.size() * 4 + a.f64.size() * 8 + a.b.size();
+  for (const Record& c : r.children) total += DecodedArrayBytes(c);
+  return total;
+}
+
+TEST(Damage, arrays_inflate_to_at_most_a_budget_relative_to_the_file) {
+  // About 2 MB of records, each a compressed array of 2 MB of zeros: 2 GB
+  // claimed in all.
+  std::vector<uint8_t> packed = Deflated(2 << 20);
+  std::vector<uint8_t> payload = ArrayPayload('d', (2 << 20) / 8, 1, packed, static_cast<uint32_t>(packed.size()));
+  std::vector<uint8_t> file = FileWithValues(payload, 1);
+  std::vector<uint8_t> crafted(file.begin(), file.begin() + 27);
+  std::vector<uint8_t> record(file.begin() + 27, file.end() - 13);
+  for (int i = 0; i < 1024; ++i) {
+    uint32_t end = static_cast<uint32_t>(crafted.size() + record.size());
+    for (int k = 0; k < 4; ++k) record[k] = static_cast<uint8_t>(end >> (8 * k));
+    crafted.insert(crafted.end(), record.begin(), record.end());
+  }
+  crafted.insert(crafted.end(), 13, 0);
+  ASSERT_LT(crafted.size(), 4u << 20);
+  LoadOptions options;
+  Document d = ParseDocument(crafted, options);
+  EXPECT_EQ(d.error.kind, ErrorKind::kLimit) << d.error.message;
+  uint64_t budget = options.array_bytes_allowance + options.array_bytes_per_file_byte * crafted.size();
+  EXPECT_LE(DecodedArrayBytes(d.root), budget);
+  EXPECT_GT(DecodedArrayBytes(d.root), options.array_bytes_allowance);
+  // What was read before the budget ran out still opens, as damaged.
+  auto l = LoadBytes(crafted);
+  EXPECT_TRUE(l->initialized);
+  EXPECT_FALSE(l->imported);
+}
+
 TEST(Damage, deep_nesting_stops_at_the_depth_limit) {
   std::string text;
   for (int i = 0; i < 5000; ++i) text += "A: {\n";
