@@ -124,6 +124,31 @@ TEST(Ascii, reads_legacy_lists_bare_words_escapes_and_special_numbers) {
   EXPECT_EQ(media.root.children[0].GetString(0), "");
 }
 
+TEST(Ascii, arrays_hold_integers_until_the_first_fraction_and_their_counts_are_only_hints) {
+  Document d = ParseDocument(Bytes(
+      "Ints: *3 {\n a: 1,-2,+3\n}\n"
+      "Mixed: *4 {\n a: 1,2 ; a comment\n ,3.5,-4e1\n}\n"
+      "Big: *2 {\n a: 9007199254740993,-9223372036854775807\n}\n"
+      "Lying: *1000000000 {\n a: 7\n}\n"
+      "Short: *5 {\n a: 0.25\n}\n"
+      "Empty: *0 {\n}\n"));
+  ASSERT_FALSE(d.error) << d.error.message;
+  const Array& ints = d.root.children[0].arrays[0];
+  EXPECT_EQ(ints.type, ArrayType::kInt64);
+  EXPECT_EQ(std::vector<int64_t>(ints.i64.begin(), ints.i64.end()), (std::vector<int64_t>{1, -2, 3}));
+  const Array& mixed = d.root.children[1].arrays[0];
+  EXPECT_EQ(mixed.type, ArrayType::kFloat64);
+  EXPECT_EQ(std::vector<double>(mixed.f64.begin(), mixed.f64.end()), (std::vector<double>{1, 2, 3.5, -40}));
+  const Array& big = d.root.children[2].arrays[0];
+  EXPECT_EQ(big.type, ArrayType::kInt64);
+  EXPECT_EQ(big.i64[0], 9007199254740993);
+  EXPECT_EQ(big.i64[1], -9223372036854775807);
+  EXPECT_EQ(d.root.children[3].arrays[0].size(), 1u);
+  EXPECT_EQ(d.root.children[4].arrays[0].GetDouble(0), 0.25);
+  EXPECT_EQ(d.root.children[5].arrays[0].size(), 0u);
+  EXPECT_EQ(ParseDocument(Bytes("A: *2 {\n a: 1,x\n}\n")).error.kind, ErrorKind::kCorrupt);
+}
+
 TEST(Ascii, special_number_spellings_in_arrays_read_as_the_values_they_name) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
