@@ -159,6 +159,7 @@ class AsciiReader {
   }
 
   bool ParseValues(Record& node) {
+    ReserveValues(node);
     bool expect_value = true;  // after ':' or ','
     for (;;) {
       SkipSpace();
@@ -189,6 +190,20 @@ class AsciiReader {
       }
       expect_value = false;
     }
+  }
+
+  // Sizes the node's lists by the commas and quotes of the rest of its line
+  // (most nodes are one line), so that they are allocated once.
+  void ReserveValues(Record& node) const {
+    size_t commas = 0, quotes = 0;
+    for (size_t p = pos_; p < bytes_.size(); ++p) {
+      uint8_t c = bytes_[p];
+      if (c == '\n' || c == '{' || c == ';') break;
+      commas += c == ',';
+      quotes += c == '"';
+    }
+    if (quotes >= 2) node.strings.reserve(quotes / 2);
+    node.values.reserve(commas + 1);
   }
 
   // A quoted string into `out`, or skipped when `out` is null.

@@ -52,6 +52,7 @@ class BinaryReader {
     }
     wide_ = version >= 7500;
     uint64_t pos = 27;
+    doc_.root.children.reserve(CountRecords(pos, bytes_.size()));
     ParseList(pos, bytes_.size(), doc_.root, 0, /*top_level=*/true);
   }
 
@@ -104,6 +105,7 @@ class BinaryReader {
       // Values of unknown shape are skipped by their declared length.
       p = values_end;
       if (p < end_offset) {
+        node.children.reserve(CountRecords(p, end_offset));
         if (!ParseList(p, end_offset, node, depth + 1, false)) {
           parent.children.push_back(std::move(node));
           return false;
@@ -115,6 +117,20 @@ class BinaryReader {
     }
     if (!top_level) return Fail(ErrorKind::kTruncated, "missing end of child list", pos);
     return true;
+  }
+
+  // How many records the list at [pos, end) seems to hold, by their end
+  // offsets alone: sizes the list before it is read.
+  uint64_t CountRecords(uint64_t pos, uint64_t end) const {
+    const uint64_t header = wide_ ? 25 : 13;
+    uint64_t count = 0;
+    while (end - pos >= header) {
+      uint64_t next = wide_ ? Read64(pos) : Read32(pos);
+      if (next <= pos || next > end) break;
+      ++count;
+      pos = next;
+    }
+    return count;
   }
 
   bool ParseValue(uint64_t& p, uint64_t end, Record& node) {
@@ -173,6 +189,7 @@ class BinaryReader {
         if (!need(length)) break;
         v.type = code == 'S' ? ValueType::kString : ValueType::kRaw;
         v.index = static_cast<uint32_t>(node.strings.size());
+        if (node.strings.empty()) node.strings.reserve(node.values.capacity() - node.values.size());
         if (!options_.decode_unused_arrays && node.name == "Content") {
           node.strings.emplace_back();
         } else {

@@ -201,7 +201,8 @@ struct SmallFiles {
   std::vector<std::vector<uint8_t>> files;
   size_t bytes = 0;
   SmallFiles() {
-    const int kShapes[][3] = {{3, 1, 0}, {8, 4, 2}, {20, 8, 6}, {40, 16, 12}, {60, 30, 20}, {5, 2, 30}, {100, 40, 40}};
+    // Most small files are a few nodes with a little mesh and animation.
+    const int kShapes[][3] = {{1, 1, 0}, {3, 2, 1}, {8, 3, 3}, {15, 4, 5}, {30, 6, 10}, {60, 8, 20}, {120, 12, 40}};
     for (const auto& shape : kShapes) {
       std::string text = SceneText(shape[0], shape[1], shape[2]);
       files.push_back(Bytes(text));
@@ -222,6 +223,14 @@ void BM_SmallFiles(benchmark::State& state) {
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
   state.counters["set_KB"] = set.bytes / 1024.0;
+}
+
+// The parse alone of the same files: the part of their cost before the
+// scene is built.
+void BM_SmallFilesParseOnly(benchmark::State& state) {
+  static const SmallFiles set;
+  for (auto _ : state)
+    for (const auto& file : set.files) benchmark::DoNotOptimize(fbx::ParseDocument(file).root.children.size());
 }
 
 // A binary 7.4 mesh of 300 x 300 quads: the read alone, and the read with
@@ -245,6 +254,7 @@ void BM_QuadGridReadAndTriangulate(benchmark::State& state) {
 
 BENCHMARK(BM_AsciiParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallFilesParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadGridRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadGridReadAndTriangulate)->Unit(benchmark::kMillisecond);
 
