@@ -326,6 +326,7 @@ TEST(Synthetic, a_property_listed_twice_in_one_block_takes_its_last_value) {
   struct Case {
     const char* what;
     std::string text;
+    double x = -1.0;  // the translation listed last
   };
   const std::string long_block = [] {
     std::string text;
@@ -341,6 +342,13 @@ TEST(Synthetic, a_property_listed_twice_in_one_block_takes_its_last_value) {
        "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n" + long_block +
            "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n" + long_block +
            "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-1,0,0\n}\n}\n}\n"},
+      {"listed three times among others",
+       "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n"
+       "P: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\",2,2,2\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",5,0,0\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-0.5,0,0\n}\n}\n}\n",
+       -0.5},
       {"6.x block",
        "; FBX 6.1.0 project file\nObjects: {\nModel: \"Model::n\", \"Null\" {\nProperties60: {\n"
        "Property: \"Lcl Translation\", \"Lcl Translation\", \"A\",1,0,0\n"
@@ -356,8 +364,9 @@ TEST(Synthetic, a_property_listed_twice_in_one_block_takes_its_last_value) {
     ASSERT_TRUE(l->imported) << c.what;
     Node* node = FindNode(l->scene, "n");
     ASSERT_NE(node, nullptr) << c.what;
-    EXPECT_EQ(node->FindProperty("Lcl Translation").Get<Double3>()[0], -1.0) << c.what;
-    EXPECT_EQ(node->EvaluateGlobalTransform().Get(3, 0), -1.0) << c.what;
+    EXPECT_EQ(node->FindProperty("Lcl Translation").Get<Double3>()[0], c.x) << c.what;
+    EXPECT_EQ(node->EvaluateGlobalTransform().Get(3, 0), c.x) << c.what;
+    EXPECT_EQ(node->FindProperty("Lcl Scaling").Get<Double3>()[0], c.x == -0.5 ? 2.0 : 1.0) << c.what;
   }
 }
 
