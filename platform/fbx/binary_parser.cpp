@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "platform/fbx/document.h"
 
@@ -263,22 +264,38 @@ class BinaryReader {
   // A zlib stream that must inflate to exactly `size` bytes. The header is
   // checked here and the deflate data inflated raw: the exact size is the
   // check that matters, and skipping the Adler-32 sum saves a pass.
-  static bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
+  // One inflate state serves every array of the file.
+  bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
     if (in_size < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || ((in[0] << 8) | in[1]) % 31 != 0 ||
         (in[1] & 0x20))
       return false;
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+    if (!inflater_) {
+      inflater_ = std::make_unique<Inflater>();
+      if (inflateInit2(&inflater_->z, -MAX_WBITS) != Z_OK) {
+        inflater_.reset();
+        return false;
+      }
+      inflater_->ready = true;
+    } else if (inflateReset(&inflater_->z) != Z_OK) {
+      return false;
+    }
+    z_stream& z = inflater_->z;
     z.next_in = const_cast<Bytef*>(in + 2);
     z.avail_in = static_cast<uInt>(in_size - 2);
     z.next_out = static_cast<Bytef*>(out);
     z.avail_out = static_cast<uInt>(size);
     int result = inflate(&z, Z_FINISH);
-    uint64_t produced = z.total_out;
-    inflateEnd(&z);
     // Z_BUF_ERROR with a full buffer means more data than claimed.
-    return result == Z_STREAM_END && produced == size;
+    return result == Z_STREAM_END && z.total_out == size;
   }
+
+  struct Inflater {
+    z_stream z{};
+    bool ready = false;
+    ~Inflater() {
+      if (ready) inflateEnd(&z);
+    }
+  };
 
   static uint64_t ArrayBudget(uint64_t file_size, const LoadOptions& options) {
     uint64_t ratio = options.array_bytes_per_file_byte;
@@ -335,6 +352,7 @@ class BinaryReader {
   Document& doc_;
   bool wide_ = false;
   bool swap_ = false;  // a big-endian file
+  std::unique_ptr<Inflater> inflater_;  // made at the first compressed array
   uint64_t array_budget_;  // bytes that all decoded arrays may take
   uint64_t total_array_bytes_ = 0;
 };
