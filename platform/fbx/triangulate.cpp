@@ -51,6 +51,35 @@ struct Scratch {
   std::vector<int> remaining;
 };
 
+// True when a fan triangulates the polygon p[0..n-1]: it is convex, or
+// degenerate. Otherwise `q` holds its corners projected to its plane,
+// counter-clockwise. `kFixed` is the corner count when known when compiling
+// (quads), 0 otherwise.
+template <int kFixed>
+bool Classify(const Point3* p, int count, Point2* q) {
+  const int n = kFixed ? kFixed : count;
+  // The polygon's normal by Newell's method, then a 2-D projection along
+  // its largest component that keeps the winding counter-clockwise.
+  double normal[3] = {0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    const double* a = p[i].x;
+    const double* b = p[i + 1 == n ? 0 : i + 1].x;
+    normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::fabs(normal[k]) > std::fabs(normal[axis])) axis = k;
+  if (!(std::fabs(normal[axis]) > 0)) return true;
+  int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  bool flip = normal[axis] < 0;
+  for (int i = 0; i < n; ++i) q[i] = {p[i].x[u], flip ? -p[i].x[v] : p[i].x[v]};
+  for (int i = 0; i < n; ++i)
+    if (Cross(q[i == 0 ? n - 1 : i - 1], q[i], q[i + 1 == n ? 0 : i + 1]) < 0) return false;
+  return true;
+}
+
 // Triangles of one polygon as corner numbers 0..n-1, appended to `out`.
 void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out, int64_t& budget,
                         Scratch& scratch) {
@@ -58,8 +87,6 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
     Fan(n, out);
     return;
   }
-  // The polygon's normal by Newell's method, then a 2-D projection along
-  // its largest component that keeps the winding counter-clockwise.
   Point3* p = scratch.small_p;
   Point2* q = scratch.small_q;
   if (n > Scratch::kSmall) {
@@ -75,28 +102,7 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
     int c = corners[i];
     for (int k = 0; k < 3; ++k) p[i].x[k] = c >= 0 && c < points ? control_points[3 * static_cast<size_t>(c) + k] : 0.0;
   }
-  double normal[3] = {0, 0, 0};
-  for (int i = 0; i < n; ++i) {
-    const double* a = p[i].x;
-    const double* b = p[i + 1 == n ? 0 : i + 1].x;
-    normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
-    normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
-    normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
-  }
-  int axis = 0;
-  for (int k = 1; k < 3; ++k)
-    if (std::fabs(normal[k]) > std::fabs(normal[axis])) axis = k;
-  if (!(std::fabs(normal[axis]) > 0)) {
-    Fan(n, out);
-    return;
-  }
-  int u = (axis + 1) % 3, v = (axis + 2) % 3;
-  bool flip = normal[axis] < 0;
-  for (int i = 0; i < n; ++i) q[i] = {p[i].x[u], flip ? -p[i].x[v] : p[i].x[v]};
-  bool convex = true;
-  for (int i = 0; i < n && convex; ++i)
-    if (Cross(q[i == 0 ? n - 1 : i - 1], q[i], q[i + 1 == n ? 0 : i + 1]) < 0) convex = false;
-  if (convex) {
+  if (n == 4 ? Classify<4>(p, n, q) : Classify<0>(p, n, q)) {
     Fan(n, out);
     return;
   }
