@@ -193,10 +193,12 @@ class AsciiReader {
   }
 
   // Sizes the node's lists by the commas and quotes of the rest of its line
-  // (most nodes are one line), so that they are allocated once.
+  // (most nodes are one short line), so that they are allocated once; long
+  // lists grow as they are read.
   void ReserveValues(Record& node) const {
+    constexpr size_t kMostValues = 64;
     size_t commas = 0, quotes = 0;
-    for (size_t p = pos_; p < bytes_.size(); ++p) {
+    for (size_t p = pos_; p < bytes_.size() && commas < kMostValues; ++p) {
       uint8_t c = bytes_[p];
       if (c == '\n' || c == '{' || c == ';') break;
       commas += c == ',';
