@@ -335,11 +335,15 @@ class AsciiReader {
         }
         if (pos_ >= size) return Fail(ErrorKind::kTruncated, "array");
         if (data[pos_] == '}') break;
-        size_t start = pos_;
-        while (pos_ < size && !IsDelimiter(data[pos_])) ++pos_;
-        if (pos_ == start) return Fail(ErrorKind::kCorrupt, "array element");
-        if (!AddElement(array, data + start, data + pos_, hint)) return Fail(ErrorKind::kCorrupt, "array element");
-        if (array.size() > max_elements) return Fail(ErrorKind::kLimit, "array too large");
+        if (size_t next = ReadPlainNumber(array, data + pos_, data + size)) {
+          pos_ += next;
+        } else {
+          size_t start = pos_;
+          while (pos_ < size && !IsDelimiter(data[pos_])) ++pos_;
+          if (pos_ == start) return Fail(ErrorKind::kCorrupt, "array element");
+          if (!AddElement(array, data + start, data + pos_, hint)) return Fail(ErrorKind::kCorrupt, "array element");
+        }
+        if (array.i64.size() + array.f64.size() > max_elements) return Fail(ErrorKind::kLimit, "array too large");
       }
     }
     ++pos_;  // '}'
@@ -349,6 +353,33 @@ class AsciiReader {
     else array.f64.shrink_to_fit();
     node.AddArray(std::move(array));
     return true;
+  }
+
+  // The common element read in one pass: a plain integer while the array
+  // holds integers, a decimal number once it holds doubles. Appends it and
+  // gives its length, or 0 (nothing appended) for anything else.
+  static size_t ReadPlainNumber(Array& array, const uint8_t* p, const uint8_t* end) {
+    const uint8_t* q = p;
+    if (array.type == ArrayType::kInt64) {
+      bool negative = q < end && (*q == '-' || *q == '+');
+      bool minus = negative && *q == '-';
+      q += negative;
+      const uint8_t* digits = q;
+      int64_t value = 0;
+      while (q < end && static_cast<unsigned>(*q - '0') <= 9 && q - digits < 18) value = value * 10 + (*q++ - '0');
+      if (q == digits || (q < end && !IsDelimiter(*q))) return 0;
+      array.i64.push_back(minus ? -value : value);
+      return static_cast<size_t>(q - p);
+    }
+    // The same words that take this path in AddElement.
+    if (q == end || !(*q == '-' || *q == '+' || *q == '.' || static_cast<unsigned>(*q - '0') <= 9)) return 0;
+    if (*q == '+') ++q;
+    double d;
+    auto r = std::from_chars(reinterpret_cast<const char*>(q), reinterpret_cast<const char*>(end), d);
+    const uint8_t* stop = reinterpret_cast<const uint8_t*>(r.ptr);
+    if (r.ec != std::errc() || stop == q || (stop < end && !IsDelimiter(*stop))) return 0;
+    array.f64.push_back(d);
+    return static_cast<size_t>(stop - p);
   }
 
   // One element of the text [p, end) appended to `array`; false when it is
