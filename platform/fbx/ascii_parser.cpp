@@ -2,6 +2,7 @@
 // arrays written as "*N { a: v, v, ... }" and 6.x lists that continue on
 // lines starting with a comma.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,9 +15,32 @@ namespace {
 
 bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Characters that end a bare word or a number.
-bool IsDelimiter(uint8_t c) {
-  return IsSpace(c) || c == ',' || c == '{' || c == '}' || c == ':' || c == ';' || c == '"';
+// Characters that end a bare word or a number, as a table: this test runs
+// once per byte of every number.
+struct DelimiterTable {
+  bool is[256] = {};
+  constexpr DelimiterTable() {
+    for (char c : {' ', '\t', '\r', '\n', ',', '{', '}', ':', ';', '"'}) is[static_cast<uint8_t>(c)] = true;
+  }
+};
+constexpr DelimiterTable kDelimiters;
+
+bool IsDelimiter(uint8_t c) { return kDelimiters.is[c]; }
+
+// A whole word of at most 18 digits, with an optional sign, as an integer;
+// false for anything else (which then takes the general path).
+bool ParseSmallInteger(const uint8_t* p, const uint8_t* end, int64_t& out) {
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  if (p == end || end - p > 18) return false;
+  int64_t value = 0;
+  for (; p < end; ++p) {
+    unsigned digit = static_cast<unsigned>(*p) - '0';
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  out = negative ? -value : value;
+  return true;
 }
 
 class AsciiReader {
@@ -119,16 +143,23 @@ class AsciiReader {
     return true;
   }
 
-  // True when a bare word at the current position is the name of the next
-  // node rather than a value.
-  bool WordIsName() const {
+  // Where the bare word at the current position ends.
+  size_t WordEnd() const {
     size_t p = pos_;
     while (p < bytes_.size() && !IsDelimiter(bytes_[p])) ++p;
+    return p;
+  }
+
+  // True when the bare word ending at `end` is the name of the next node
+  // rather than a value.
+  bool WordIsName(size_t end) const {
+    size_t p = end;
     while (p < bytes_.size() && (bytes_[p] == ' ' || bytes_[p] == '\t')) ++p;
     return p < bytes_.size() && bytes_[p] == ':';
   }
 
   bool ParseValues(Record& node) {
+    ReserveValues(node);
     bool expect_value = true;  // after ':' or ','
     for (;;) {
       SkipSpace();
@@ -152,13 +183,29 @@ class AsciiReader {
         node.values.push_back(v);
       } else if (c == '*') {
         if (!ParseArray(node)) return false;
-      } else if (WordIsName()) {
-        return true;
       } else {
-        if (!ParseScalar(node)) return false;
+        size_t end = WordEnd();
+        if (WordIsName(end)) return true;
+        if (!ParseScalar(node, end)) return false;
       }
       expect_value = false;
     }
+  }
+
+  // Sizes the node's lists by the commas and quotes of the rest of its line
+  // (most nodes are one short line), so that they are allocated once; long
+  // lists grow as they are read.
+  void ReserveValues(Record& node) const {
+    constexpr size_t kMostValues = 64;
+    size_t commas = 0, quotes = 0;
+    for (size_t p = pos_; p < bytes_.size() && commas < kMostValues; ++p) {
+      uint8_t c = bytes_[p];
+      if (c == '\n' || c == '{' || c == ';') break;
+      commas += c == ',';
+      quotes += c == '"';
+    }
+    if (quotes >= 2) node.strings.reserve(quotes / 2);
+    node.values.reserve(commas + 1);
   }
 
   // A quoted string into `out`, or skipped when `out` is null.
@@ -191,13 +238,15 @@ class AsciiReader {
 
   // A number, or a bare word kept as the code of its first character (so
   // "T" reads as 84, like the binary 'C' value).
-  bool ParseScalar(Record& node) {
+  bool ParseScalar(Record& node, size_t end) {
     size_t start = pos_;
-    while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
+    pos_ = end;
     std::string_view word(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
     if (word.empty()) return Fail(ErrorKind::kCorrupt, "unexpected character");
     Value v;
-    if (!ParseNumber(word, v)) {
+    if (ParseSmallInteger(&bytes_[start], &bytes_[0] + end, v.integer)) {
+      v.type = ValueType::kInteger;
+    } else if (!ParseNumber(word, v)) {
       v.type = ValueType::kChar;
       v.integer = static_cast<uint8_t>(word[0]);
     }
@@ -250,52 +299,127 @@ class AsciiReader {
   }
 
   // "*N { a: v, v, ... }": the count is a hint only; the values decide.
+  // Elements go straight into the array, as 64-bit integers until the first
+  // that is not one, then all as doubles.
   bool ParseArray(Record& node) {
     ++pos_;
+    size_t hint_start = pos_;
     while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
+    uint64_t hint = 0;
+    std::from_chars(reinterpret_cast<const char*>(&bytes_[0]) + hint_start,
+                    reinterpret_cast<const char*>(&bytes_[0]) + pos_, hint);
     SkipSpace();
     if (AtEnd()) return Fail(ErrorKind::kTruncated, "array");
     if (Peek() != '{') return Fail(ErrorKind::kCorrupt, "expected '{' after array count");
     ++pos_;
     SkipSpace();
-    std::vector<Value> items;
+    Array array;
+    array.type = ArrayType::kInt64;
+    // Every element takes at least two bytes of text, so a lying count
+    // costs no more than the file.
+    hint = std::min<uint64_t>(hint, (bytes_.size() - pos_) / 2 + 1);
+    hint = std::min<uint64_t>(hint, options_.max_array_bytes / sizeof(double));
+    array.i64.reserve(hint);
+    const uint64_t max_elements = options_.max_array_bytes / sizeof(double);
     if (!AtEnd() && Peek() != '}') {
       std::string name;
       if (!ParseName(name)) return false;
+      const uint8_t* data = &bytes_[0];
+      const size_t size = bytes_.size();
       for (;;) {
-        SkipSpace();
-        if (AtEnd()) return Fail(ErrorKind::kTruncated, "array");
-        uint8_t c = Peek();
-        if (c == '}') break;
-        if (c == ',') { ++pos_; continue; }
-        size_t start = pos_;
-        while (!AtEnd() && !IsDelimiter(Peek())) ++pos_;
-        std::string_view word(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
-        Value v;
-        if (word.empty() || !ParseNumber(word, v)) return Fail(ErrorKind::kCorrupt, "array element");
-        items.push_back(v);
-        if (items.size() * sizeof(double) > options_.max_array_bytes)
-          return Fail(ErrorKind::kLimit, "array too large");
+        // Separators, inlined: the common case between two numbers.
+        while (pos_ < size && (data[pos_] == ',' || IsSpace(data[pos_]))) ++pos_;
+        if (pos_ < size && data[pos_] == ';') {
+          SkipSpace();
+          continue;
+        }
+        if (pos_ >= size) return Fail(ErrorKind::kTruncated, "array");
+        if (data[pos_] == '}') break;
+        if (size_t next = ReadPlainNumber(array, data + pos_, data + size)) {
+          pos_ += next;
+        } else {
+          size_t start = pos_;
+          while (pos_ < size && !IsDelimiter(data[pos_])) ++pos_;
+          if (pos_ == start) return Fail(ErrorKind::kCorrupt, "array element");
+          if (!AddElement(array, data + start, data + pos_, hint)) return Fail(ErrorKind::kCorrupt, "array element");
+        }
+        if (array.i64.size() + array.f64.size() > max_elements) return Fail(ErrorKind::kLimit, "array too large");
       }
     }
     ++pos_;  // '}'
-    total_array_bytes_ += items.size() * sizeof(double);
+    total_array_bytes_ += array.size() * sizeof(double);
     if (total_array_bytes_ > options_.max_total_array_bytes) return Fail(ErrorKind::kLimit, "arrays too large");
-    Array array;
-    bool all_integers = true;
-    for (const Value& v : items) all_integers &= v.type == ValueType::kInteger;
-    if (all_integers) {
-      array.type = ArrayType::kInt64;
-      array.i64.reserve(items.size());
-      for (const Value& v : items) array.i64.push_back(v.integer);
-    } else {
-      array.type = ArrayType::kFloat64;
-      array.f64.reserve(items.size());
-      for (const Value& v : items)
-        array.f64.push_back(v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.number);
-    }
+    if (array.type == ArrayType::kInt64) array.i64.shrink_to_fit();
+    else array.f64.shrink_to_fit();
     node.AddArray(std::move(array));
     return true;
+  }
+
+  // The common element read in one pass: a plain integer while the array
+  // holds integers, a decimal number once it holds doubles. Appends it and
+  // gives its length, or 0 (nothing appended) for anything else.
+  static size_t ReadPlainNumber(Array& array, const uint8_t* p, const uint8_t* end) {
+    const uint8_t* q = p;
+    if (array.type == ArrayType::kInt64) {
+      bool negative = q < end && (*q == '-' || *q == '+');
+      bool minus = negative && *q == '-';
+      q += negative;
+      const uint8_t* digits = q;
+      int64_t value = 0;
+      while (q < end && static_cast<unsigned>(*q - '0') <= 9 && q - digits < 18) value = value * 10 + (*q++ - '0');
+      if (q == digits || (q < end && !IsDelimiter(*q))) return 0;
+      array.i64.push_back(minus ? -value : value);
+      return static_cast<size_t>(q - p);
+    }
+    // The same words that take this path in AddElement.
+    if (q == end || !(*q == '-' || *q == '+' || *q == '.' || static_cast<unsigned>(*q - '0') <= 9)) return 0;
+    if (*q == '+') ++q;
+    double d;
+    auto r = std::from_chars(reinterpret_cast<const char*>(q), reinterpret_cast<const char*>(end), d);
+    const uint8_t* stop = reinterpret_cast<const uint8_t*>(r.ptr);
+    if (r.ec != std::errc() || stop == q || (stop < end && !IsDelimiter(*stop))) return 0;
+    array.f64.push_back(d);
+    return static_cast<size_t>(stop - p);
+  }
+
+  // One element of the text [p, end) appended to `array`; false when it is
+  // not a number.
+  static bool AddElement(Array& array, const uint8_t* p, const uint8_t* end, uint64_t hint) {
+    const char* b = reinterpret_cast<const char*>(p);
+    const char* e = reinterpret_cast<const char*>(end);
+    if (array.type == ArrayType::kFloat64) {
+      double d;
+      auto r = std::from_chars(*b == '+' ? b + 1 : b, e, d);
+      if (r.ec == std::errc() && r.ptr == e) {
+        array.f64.push_back(d);
+        return true;
+      }
+    } else {
+      int64_t integer;
+      if (ParseSmallInteger(p, end, integer)) {
+        array.i64.push_back(integer);
+        return true;
+      }
+    }
+    Value v;
+    if (!ParseNumber(std::string_view(b, static_cast<size_t>(e - b)), v)) return false;
+    if (array.type == ArrayType::kInt64) {
+      if (v.type == ValueType::kInteger) {
+        array.i64.push_back(v.integer);
+        return true;
+      }
+      ToDoubles(array, hint);
+    }
+    array.f64.push_back(v.type == ValueType::kInteger ? static_cast<double>(v.integer) : v.number);
+    return true;
+  }
+
+  // The integers read so far as doubles, from now on the array's type.
+  static void ToDoubles(Array& array, uint64_t hint) {
+    array.f64.reserve(std::max<uint64_t>(hint, array.i64.size() + 1));
+    for (int64_t i : array.i64) array.f64.push_back(static_cast<double>(i));
+    array.i64 = Buffer<int64_t>();
+    array.type = ArrayType::kFloat64;
   }
 
   bool Fail(ErrorKind kind, const char* message) {

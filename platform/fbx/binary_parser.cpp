@@ -1,10 +1,16 @@
 // Binary FBX: a 27-byte header, then nested records whose headers give the
 // absolute end offset, the value count and the byte length of the values.
 // Records are 13-byte headers before version 7500 and 25-byte ones after.
+// Numbers are little-endian unless header byte 22 says otherwise; a
+// big-endian file swaps every number, array elements included (inflated
+// arrays after inflating).
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "platform/fbx/document.h"
 
@@ -25,7 +31,7 @@ bool IsUnusedArray(std::string_view record) {
 class BinaryReader {
  public:
   BinaryReader(std::span<const uint8_t> bytes, const LoadOptions& options, Document& doc)
-      : bytes_(bytes), options_(options), doc_(doc) {}
+      : bytes_(bytes), options_(options), doc_(doc), array_budget_(ArrayBudget(bytes.size(), options)) {}
 
   void Run() {
     if (bytes_.size() < 27) {
@@ -38,10 +44,7 @@ class BinaryReader {
       Fail(ErrorKind::kCorrupt, "damaged binary header", 18);
       return;
     }
-    if (bytes_[22] != 0) {
-      Fail(ErrorKind::kUnsupported, "big-endian file", 22);
-      return;
-    }
+    swap_ = bytes_[22] != 0;
     uint32_t version = Read32(23);
     doc_.version = version;
     // Files before 6.0 all say 3000 here (3ds Max 7 and 2009 among them);
@@ -52,6 +55,7 @@ class BinaryReader {
     }
     wide_ = version >= 7500;
     uint64_t pos = 27;
+    doc_.root.children.reserve(CountRecords(pos, bytes_.size()));
     ParseList(pos, bytes_.size(), doc_.root, 0, /*top_level=*/true);
     if (version < 6000) doc_.version = HeaderExtensionVersion(version);
   }
@@ -72,13 +76,20 @@ class BinaryReader {
       uint64_t value_count = wide_ ? Read64(pos + 8) : Read32(pos + 4);
       uint64_t values_length = wide_ ? Read64(pos + 16) : Read32(pos + 8);
       uint8_t name_length = bytes_[pos + header - 1];
-      if (end_offset == 0) {
-        if (value_count != 0 || values_length != 0 || name_length != 0)
-          return Fail(ErrorKind::kCorrupt, "null record with content", pos);
-        pos += header;
-        return true;
-      }
       uint64_t start = pos;
+      if (end_offset == 0) {
+        if (name_length == 0) {
+          if (value_count != 0 || values_length != 0) return Fail(ErrorKind::kCorrupt, "null record with content", pos);
+          pos += header;
+          return true;
+        }
+        // Seen in the wild (a "Creator" record of Maya 2019): a named record
+        // with no end offset. Its values still say where it ends; it has no
+        // children.
+        if (end - start < header + name_length || values_length > end - start - header - name_length)
+          return Fail(ErrorKind::kCorrupt, "record without end offset", pos);
+        end_offset = start + header + name_length + values_length;
+      }
       if (end_offset > end || end_offset < start + header + name_length)
         return Fail(ErrorKind::kCorrupt, "record end offset", pos);
       if (depth >= options_.max_depth) return Fail(ErrorKind::kLimit, "nesting too deep", pos);
@@ -98,6 +109,7 @@ class BinaryReader {
       // Values of unknown shape are skipped by their declared length.
       p = values_end;
       if (p < end_offset) {
+        node.children.reserve(CountRecords(p, end_offset));
         if (!ParseList(p, end_offset, node, depth + 1, false)) {
           parent.children.push_back(std::move(node));
           return false;
@@ -116,6 +128,20 @@ class BinaryReader {
     const Record* version = header ? header->Find("FBXVersion") : nullptr;
     int64_t v = version ? version->GetInt(0, fallback) : fallback;
     return v > 0 && v < 6000 ? static_cast<uint32_t>(v) : fallback;
+  }
+
+  // How many records the list at [pos, end) seems to hold, by their end
+  // offsets alone: sizes the list before it is read.
+  uint64_t CountRecords(uint64_t pos, uint64_t end) const {
+    const uint64_t header = wide_ ? 25 : 13;
+    uint64_t count = 0;
+    while (end - pos >= header) {
+      uint64_t next = wide_ ? Read64(pos) : Read32(pos);
+      if (next <= pos || next > end) break;
+      ++count;
+      pos = next;
+    }
+    return count;
   }
 
   bool ParseValue(uint64_t& p, uint64_t end, Record& node) {
@@ -151,8 +177,7 @@ class BinaryReader {
         return true;
       case 'F': {
         if (!need(4)) break;
-        float f;
-        std::memcpy(&f, &bytes_[p], 4);
+        float f = std::bit_cast<float>(Read32(p));
         p += 4;
         v.type = ValueType::kNumber;
         v.number = f;
@@ -161,8 +186,7 @@ class BinaryReader {
       }
       case 'D': {
         if (!need(8)) break;
-        double d;
-        std::memcpy(&d, &bytes_[p], 8);
+        double d = std::bit_cast<double>(Read64(p));
         p += 8;
         v.type = ValueType::kNumber;
         v.number = d;
@@ -176,6 +200,7 @@ class BinaryReader {
         if (!need(length)) break;
         v.type = code == 'S' ? ValueType::kString : ValueType::kRaw;
         v.index = static_cast<uint32_t>(node.strings.size());
+        if (node.strings.empty()) node.strings.reserve(node.values.capacity() - node.values.size());
         if (!options_.decode_unused_arrays && node.name == "Content") {
           node.strings.emplace_back();
         } else {
@@ -217,12 +242,13 @@ class BinaryReader {
       return Fail(ErrorKind::kUnsupported, "array encoding", p - 8);
     }
     if (stored > end - p) return Fail(ErrorKind::kTruncated, "array data", p);
-    if (size > options_.max_array_bytes || size > options_.max_total_array_bytes - total_array_bytes_)
-      return Fail(ErrorKind::kLimit, "array too large", p);
+    // Arrays that nothing reads cost nothing and count for nothing.
+    if (!options_.decode_unused_arrays && IsUnusedArray(node.name)) count = size = 0;
+    if (size > options_.max_array_bytes) return Fail(ErrorKind::kLimit, "array too large", p);
     // Deflate cannot expand data by more than about 1032 times; a larger
     // claim is a lie that would make us allocate for nothing.
     if (encoding == 1 && size > stored * 1032 + 64) return Fail(ErrorKind::kCorrupt, "array size claim", p);
-    if (!options_.decode_unused_arrays && IsUnusedArray(node.name)) count = size = 0;
+    if (size > array_budget_ - total_array_bytes_) return Fail(ErrorKind::kLimit, "arrays too large for the file", p);
     total_array_bytes_ += size;
     void* target = nullptr;
     switch (array.type) {
@@ -239,6 +265,7 @@ class BinaryReader {
     } else if (!Inflate(&bytes_[p], stored, target, size)) {
       return Fail(ErrorKind::kCorrupt, "compressed array", p);
     }
+    if (swap_ && element > 1) SwapElements(static_cast<uint8_t*>(target), size, element);
     p += stored;
     node.AddArray(std::move(array));
     return true;
@@ -247,21 +274,45 @@ class BinaryReader {
   // A zlib stream that must inflate to exactly `size` bytes. The header is
   // checked here and the deflate data inflated raw: the exact size is the
   // check that matters, and skipping the Adler-32 sum saves a pass.
-  static bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
+  // One inflate state serves every array of the file.
+  bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
     if (in_size < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || ((in[0] << 8) | in[1]) % 31 != 0 ||
         (in[1] & 0x20))
       return false;
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+    if (!inflater_) {
+      inflater_ = std::make_unique<Inflater>();
+      if (inflateInit2(&inflater_->z, -MAX_WBITS) != Z_OK) {
+        inflater_.reset();
+        return false;
+      }
+      inflater_->ready = true;
+    } else if (inflateReset(&inflater_->z) != Z_OK) {
+      return false;
+    }
+    z_stream& z = inflater_->z;
     z.next_in = const_cast<Bytef*>(in + 2);
     z.avail_in = static_cast<uInt>(in_size - 2);
     z.next_out = static_cast<Bytef*>(out);
     z.avail_out = static_cast<uInt>(size);
     int result = inflate(&z, Z_FINISH);
-    uint64_t produced = z.total_out;
-    inflateEnd(&z);
     // Z_BUF_ERROR with a full buffer means more data than claimed.
-    return result == Z_STREAM_END && produced == size;
+    return result == Z_STREAM_END && z.total_out == size;
+  }
+
+  struct Inflater {
+    z_stream z{};
+    bool ready = false;
+    ~Inflater() {
+      if (ready) inflateEnd(&z);
+    }
+  };
+
+  static uint64_t ArrayBudget(uint64_t file_size, const LoadOptions& options) {
+    uint64_t ratio = options.array_bytes_per_file_byte;
+    uint64_t relative = ratio && file_size > UINT64_MAX / ratio ? UINT64_MAX : file_size * ratio;
+    uint64_t allowed =
+        relative > UINT64_MAX - options.array_bytes_allowance ? UINT64_MAX : relative + options.array_bytes_allowance;
+    return std::min(options.max_total_array_bytes, allowed);
   }
 
   bool IsZero(uint64_t pos, uint64_t n) const {
@@ -269,16 +320,36 @@ class BinaryReader {
       if (bytes_[pos + i] != 0) return false;
     return true;
   }
-  uint16_t Read16(uint64_t p) const { return static_cast<uint16_t>(bytes_[p] | bytes_[p + 1] << 8); }
+  uint16_t Read16(uint64_t p) const {
+    uint16_t v = static_cast<uint16_t>(bytes_[p] | bytes_[p + 1] << 8);
+    return swap_ ? __builtin_bswap16(v) : v;
+  }
   uint32_t Read32(uint64_t p) const {
     uint32_t v;
     std::memcpy(&v, &bytes_[p], 4);
-    return v;
+    return swap_ ? __builtin_bswap32(v) : v;
   }
   uint64_t Read64(uint64_t p) const {
     uint64_t v;
     std::memcpy(&v, &bytes_[p], 8);
-    return v;
+    return swap_ ? __builtin_bswap64(v) : v;
+  }
+  static void SwapElements(uint8_t* data, uint64_t size, uint64_t element) {
+    if (element == 4) {
+      for (uint64_t at = 0; at < size; at += 4) {
+        uint32_t v;
+        std::memcpy(&v, data + at, 4);
+        v = __builtin_bswap32(v);
+        std::memcpy(data + at, &v, 4);
+      }
+    } else {
+      for (uint64_t at = 0; at < size; at += 8) {
+        uint64_t v;
+        std::memcpy(&v, data + at, 8);
+        v = __builtin_bswap64(v);
+        std::memcpy(data + at, &v, 8);
+      }
+    }
   }
 
   bool Fail(ErrorKind kind, std::string message, uint64_t offset) {
@@ -290,6 +361,9 @@ class BinaryReader {
   const LoadOptions& options_;
   Document& doc_;
   bool wide_ = false;
+  bool swap_ = false;  // a big-endian file
+  std::unique_ptr<Inflater> inflater_;  // made at the first compressed array
+  uint64_t array_budget_;  // bytes that all decoded arrays may take
   uint64_t total_array_bytes_ = 0;
 };
 

@@ -39,6 +39,11 @@ struct LoadOptions {
   uint32_t max_depth = 64;                      // node nesting
   uint64_t max_array_bytes = uint64_t{1} << 31;  // one decoded array
   uint64_t max_total_array_bytes = uint64_t{1} << 33;  // all arrays together
+  // All decoded arrays of a binary file together are also held to this
+  // many bytes per byte of the file, beyond a first allowance: real files
+  // inflate by a few times, a crafted one by a thousand.
+  uint64_t array_bytes_per_file_byte = 32;
+  uint64_t array_bytes_allowance = uint64_t{64} << 20;
   // Binary arrays of mesh data that nothing above the parser reads
   // (normals, tangents, binormals, colours, smoothing, edges), and embedded
   // media ("Content" records), are checked against the file but not kept:

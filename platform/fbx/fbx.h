@@ -2,8 +2,9 @@
 // The FBX reader: include this for the whole SDK-shaped API.
 //
 // Stages: document.h parses binary (5000 to 7700, 64-bit record headers
-// from 7500, zlib arrays) and ASCII (5.x, 6.x, 7.x) files into one record
-// tree; fbx5_layout.h gives FBX 5 trees the FBX 6 layout;
+// from 7500, zlib arrays, either byte order) and ASCII (5.x, 6.x, 7.x)
+// files into one record tree; fbx5_layout.h gives FBX 5 trees the FBX 6
+// layout;
 // scene_builder.h turns the tree into objects, connections, property
 // templates, class defaults and animation; evaluation (curves, node
 // transforms) reads the finished scene and changes nothing; manager.h and

@@ -79,6 +79,10 @@ PropertyData ReadProperty(const Record& record, bool legacy, const TimeScale& sc
   size_t first_value = legacy ? 3 : 4;
   p.flags = record.GetString(legacy ? 2 : 3);
   bool have_integer = false;
+  size_t numbers = 0;
+  for (size_t i = first_value; i < record.values.size(); ++i)
+    numbers += !record.IsString(i) && record.values[i].type != ValueType::kArray;
+  p.numbers.reserve(numbers);
   for (size_t i = first_value; i < record.values.size(); ++i) {
     if (record.IsString(i)) {
       if (p.text.empty()) p.text = record.GetString(i);
@@ -98,14 +102,48 @@ PropertyData ReadProperty(const Record& record, bool legacy, const TimeScale& sc
   return p;
 }
 
-void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale) {
-  if (const Record* block = record.Find("Properties70")) {
-    for (const Record& c : block->children)
-      if (c.name == "P") out.push_back(ReadProperty(c, false, scale));
-  } else if (const Record* legacy = record.Find("Properties60")) {
-    for (const Record& c : legacy->children)
-      if (c.name == "Property") out.push_back(ReadProperty(c, true, scale));
+// A property listed twice in one block takes the value listed last, at the
+// place of the first. Duplicates are rare: one sort of the block's names
+// finds them without a table of its own.
+void KeepLastOfEqualNames(PropertyTable& out, size_t block_start) {
+  size_t count = out.size() - block_start;
+  if (count < 2) return;
+  std::vector<uint32_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(block_start + i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return out[a].name < out[b].name; });
+  std::vector<bool> dropped;
+  for (size_t i = 0; i + 1 < count; ++i) {
+    if (out[order[i]].name != out[order[i + 1]].name) continue;
+    // A run of equal names, in file order: the first place, the last value.
+    size_t last = i + 1;
+    while (last + 1 < count && out[order[last + 1]].name == out[order[i]].name) ++last;
+    if (dropped.empty()) dropped.assign(out.size(), false);
+    out[order[i]] = std::move(out[order[last]]);
+    for (size_t k = i + 1; k <= last; ++k) dropped[order[k]] = true;
+    i = last;
   }
+  if (dropped.empty()) return;
+  size_t kept = block_start;
+  for (size_t i = block_start; i < out.size(); ++i)
+    if (!dropped[i]) {
+      if (kept != i) out[kept] = std::move(out[i]);
+      ++kept;
+    }
+  out.resize(kept);
+}
+
+void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale) {
+  const Record* block = record.Find("Properties70");
+  const Record* legacy = block ? nullptr : record.Find("Properties60");
+  if (!block && !legacy) return;
+  const bool is_legacy = legacy != nullptr;
+  const Record& entries = is_legacy ? *legacy : *block;
+  const char* entry = is_legacy ? "Property" : "P";
+  size_t block_start = out.size();
+  out.reserve(block_start + entries.children.size());
+  for (const Record& c : entries.children)
+    if (c.name == entry) out.push_back(ReadProperty(c, is_legacy, scale));
+  KeepLastOfEqualNames(out, block_start);
 }
 
 const PropertyData* FindData(const PropertyTable& table, std::string_view name) {

@@ -36,20 +36,34 @@ void Fan(int n, std::vector<int>& out) {
   }
 }
 
-// Triangles of one polygon as corner numbers 0..n-1, appended to `out`.
-void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out, int64_t& budget) {
-  if (n == 3 || n > kMaxClippedCorners || budget <= 0) {
-    Fan(n, out);
-    return;
-  }
+struct Point3 {
+  double x[3];
+};
+
+// Working lists of one polygon: on the stack for small ones, else kept
+// from one polygon to the next, so that no polygon costs an allocation.
+struct Scratch {
+  static constexpr int kSmall = 8;
+  Point3 small_p[kSmall];
+  Point2 small_q[kSmall];
+  std::vector<Point3> p;
+  std::vector<Point2> q;
+  std::vector<int> remaining;
+};
+
+// True when a fan triangulates the polygon p[0..n-1]: it is convex, or
+// degenerate. Otherwise `q` holds its corners projected to its plane,
+// counter-clockwise. `kFixed` is the corner count when known when compiling
+// (quads), 0 otherwise.
+template <int kFixed>
+bool Classify(const Point3* p, int count, Point2* q) {
+  const int n = kFixed ? kFixed : count;
   // The polygon's normal by Newell's method, then a 2-D projection along
   // its largest component that keeps the winding counter-clockwise.
-  std::vector<Vector4> p(n);
-  for (int i = 0; i < n; ++i) p[i] = mesh.GetControlPointAt(corners[i]);
   double normal[3] = {0, 0, 0};
   for (int i = 0; i < n; ++i) {
-    const Vector4& a = p[i];
-    const Vector4& b = p[(i + 1) % n];
+    const double* a = p[i].x;
+    const double* b = p[i + 1 == n ? 0 : i + 1].x;
     normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
     normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
     normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
@@ -57,22 +71,43 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
   int axis = 0;
   for (int k = 1; k < 3; ++k)
     if (std::fabs(normal[k]) > std::fabs(normal[axis])) axis = k;
-  if (!(std::fabs(normal[axis]) > 0)) {
-    Fan(n, out);
-    return;
-  }
+  if (!(std::fabs(normal[axis]) > 0)) return true;
   int u = (axis + 1) % 3, v = (axis + 2) % 3;
   bool flip = normal[axis] < 0;
-  std::vector<Point2> q(n);
-  for (int i = 0; i < n; ++i) q[i] = {p[i][u], flip ? -p[i][v] : p[i][v]};
-  bool convex = true;
-  for (int i = 0; i < n && convex; ++i)
-    if (Cross(q[(i + n - 1) % n], q[i], q[(i + 1) % n]) < 0) convex = false;
-  if (convex) {
+  for (int i = 0; i < n; ++i) q[i] = {p[i].x[u], flip ? -p[i].x[v] : p[i].x[v]};
+  for (int i = 0; i < n; ++i)
+    if (Cross(q[i == 0 ? n - 1 : i - 1], q[i], q[i + 1 == n ? 0 : i + 1]) < 0) return false;
+  return true;
+}
+
+// Triangles of one polygon as corner numbers 0..n-1, appended to `out`.
+void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out, int64_t& budget,
+                        Scratch& scratch) {
+  if (n == 3 || n > kMaxClippedCorners || budget <= 0) {
     Fan(n, out);
     return;
   }
-  std::vector<int> remaining(n);
+  Point3* p = scratch.small_p;
+  Point2* q = scratch.small_q;
+  if (n > Scratch::kSmall) {
+    scratch.p.resize(n);
+    scratch.q.resize(n);
+    p = scratch.p.data();
+    q = scratch.q.data();
+  }
+  // A corner outside the control points reads as the origin.
+  const int points = mesh.GetControlPointsCount();
+  const double* control_points = mesh.control_points_.data();
+  for (int i = 0; i < n; ++i) {
+    int c = corners[i];
+    for (int k = 0; k < 3; ++k) p[i].x[k] = c >= 0 && c < points ? control_points[3 * static_cast<size_t>(c) + k] : 0.0;
+  }
+  if (n == 4 ? Classify<4>(p, n, q) : Classify<0>(p, n, q)) {
+    Fan(n, out);
+    return;
+  }
+  std::vector<int>& remaining = scratch.remaining;
+  remaining.resize(n);
   for (int i = 0; i < n; ++i) remaining[i] = i;
   // Start the search at corner 0 so a polygon keeps corner 0 in its first
   // triangle where it can.
@@ -137,12 +172,21 @@ void RemapUV(LayerElementUV& e, const std::vector<int>& corner_map, const std::v
 bool GeometryConverter::Triangulate(Mesh* mesh) {
   if (!mesh) return false;
   int polygons = mesh->GetPolygonCount();
+  // Every polygon of n >= 3 corners gives n - 2 triangles.
+  size_t triangle_count = 0;
+  for (int poly = 0; poly < polygons; ++poly) {
+    int n = mesh->GetPolygonSize(poly);
+    if (n >= 3) triangle_count += static_cast<size_t>(n - 2);
+  }
   Buffer<int> vertices, starts;
   std::vector<int> corner_map, polygon_map;
-  vertices.reserve(mesh->polygon_vertices_.size());
-  corner_map.reserve(mesh->polygon_vertices_.size());
+  vertices.reserve(3 * triangle_count);
+  corner_map.reserve(3 * triangle_count);
+  starts.reserve(triangle_count + 1);
+  polygon_map.reserve(triangle_count);
   starts.push_back(0);
   std::vector<int> triangles;
+  Scratch scratch;
   int64_t budget = kCornerTestBudget;
   bool complete = true;
   for (int poly = 0; poly < polygons; ++poly) {
@@ -153,7 +197,7 @@ bool GeometryConverter::Triangulate(Mesh* mesh) {
       continue;
     }
     triangles.clear();
-    TriangulatePolygon(*mesh, &mesh->polygon_vertices_[first], n, triangles, budget);
+    TriangulatePolygon(*mesh, &mesh->polygon_vertices_[first], n, triangles, budget, scratch);
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
       for (int c = 0; c < 3; ++c) {
         vertices.push_back(mesh->polygon_vertices_[first + triangles[t + c]]);

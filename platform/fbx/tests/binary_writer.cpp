@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace fbx::testing {
@@ -17,7 +18,7 @@ class Writer {
     for (int i = 0; i < 20; ++i) out_.push_back(static_cast<uint8_t>(magic[i]));
     out_.push_back(0);
     out_.push_back(0x1A);
-    out_.push_back(0);
+    out_.push_back(options_.big_endian ? 1 : 0);
     Put(options_.version, 4);
     for (const Record& r : root.children) WriteRecord(r, r.name == "Objects");
     WriteNull();
@@ -34,11 +35,12 @@ class Writer {
   }
 
  private:
+  int Shift(int i, int bytes) const { return 8 * (options_.big_endian ? bytes - 1 - i : i); }
   void Put(uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<uint8_t>(v >> Shift(i, bytes)));
   }
   void PutAt(size_t at, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out_[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i) out_[at + i] = static_cast<uint8_t>(v >> Shift(i, bytes));
   }
   int Width() const { return wide_ ? 8 : 4; }
   void WriteNull() { out_.insert(out_.end(), wide_ ? 25 : 13, 0); }
@@ -115,6 +117,12 @@ class Writer {
       case ArrayType::kBool: code = 'b'; data = a.b.data(); element = 1; break;
     }
     size_t size = a.size() * element;
+    std::vector<uint8_t> swapped;
+    if (options_.big_endian && element > 1) {
+      swapped.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+      for (size_t at = 0; at < size; at += element) std::reverse(&swapped[at], &swapped[at] + element);
+      data = swapped.data();
+    }
     out_.push_back(static_cast<uint8_t>(code));
     Put(a.size(), 4);
     if (!options_.compress) {

@@ -13,6 +13,7 @@ namespace fbx::testing {
 struct WriteOptions {
   uint32_t version = 7400;  // 7500 and later get 64-bit record headers
   bool compress = false;    // zlib-compress every array
+  bool big_endian = false;  // header byte 22 set, every number byte-swapped
 };
 
 std::vector<uint8_t> WriteBinary(const Record& root, const WriteOptions& options);

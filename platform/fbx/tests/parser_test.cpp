@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "platform/fbx/tests/binary_writer.h"
@@ -44,6 +46,7 @@ void ExpectSameTree(const Record& a, const Record& b, const std::string& path) {
 struct WriteCase {
   uint32_t version;
   bool compress;
+  bool big_endian = false;
 };
 
 class BinaryMatchesAscii : public ::testing::TestWithParam<WriteCase> {};
@@ -53,7 +56,7 @@ TEST_P(BinaryMatchesAscii, binary_file_of_the_same_content_parses_to_the_same_tr
   ASSERT_FALSE(ascii.error) << ascii.error.message;
   EXPECT_EQ(ascii.format, Format::kAscii);
   EXPECT_EQ(ascii.version, 7400u);
-  std::vector<uint8_t> bytes = WriteBinary(ascii.root, {GetParam().version, GetParam().compress});
+  std::vector<uint8_t> bytes = WriteBinary(ascii.root, {GetParam().version, GetParam().compress, GetParam().big_endian});
   Document binary = ParseDocument(bytes);
   ASSERT_FALSE(binary.error) << binary.error.message << " at " << binary.error.offset;
   EXPECT_EQ(binary.format, Format::kBinary);
@@ -63,7 +66,9 @@ TEST_P(BinaryMatchesAscii, binary_file_of_the_same_content_parses_to_the_same_tr
 
 INSTANTIATE_TEST_SUITE_P(Versions, BinaryMatchesAscii,
                          ::testing::Values(WriteCase{6100, false}, WriteCase{7400, false}, WriteCase{7400, true},
-                                           WriteCase{7500, false}, WriteCase{7700, true}));
+                                           WriteCase{7500, false}, WriteCase{7700, true},
+                                           WriteCase{6100, false, true}, WriteCase{7400, true, true},
+                                           WriteCase{7500, false, true}));
 
 TEST(Detection, format_comes_from_the_content_not_the_name) {
   EXPECT_EQ(ParseDocument(Bytes("; FBX 7.3.0 project file\nA: 1\n")).version, 7300u);
@@ -117,6 +122,58 @@ TEST(Ascii, reads_legacy_lists_bare_words_escapes_and_special_numbers) {
   Document media = ParseDocument(Bytes("Content: , \"aGVsbG8=\"\n"));
   ASSERT_FALSE(media.error);
   EXPECT_EQ(media.root.children[0].GetString(0), "");
+}
+
+TEST(Ascii, arrays_hold_integers_until_the_first_fraction_and_their_counts_are_only_hints) {
+  Document d = ParseDocument(Bytes(
+      "Ints: *3 {\n a: 1,-2,+3\n}\n"
+      "Mixed: *4 {\n a: 1,2 ; a comment\n ,3.5,-4e1\n}\n"
+      "Big: *2 {\n a: 9007199254740993,-9223372036854775807\n}\n"
+      "Lying: *1000000000 {\n a: 7\n}\n"
+      "Short: *5 {\n a: 0.25\n}\n"
+      "Empty: *0 {\n}\n"));
+  ASSERT_FALSE(d.error) << d.error.message;
+  const Array& ints = d.root.children[0].arrays[0];
+  EXPECT_EQ(ints.type, ArrayType::kInt64);
+  EXPECT_EQ(std::vector<int64_t>(ints.i64.begin(), ints.i64.end()), (std::vector<int64_t>{1, -2, 3}));
+  const Array& mixed = d.root.children[1].arrays[0];
+  EXPECT_EQ(mixed.type, ArrayType::kFloat64);
+  EXPECT_EQ(std::vector<double>(mixed.f64.begin(), mixed.f64.end()), (std::vector<double>{1, 2, 3.5, -40}));
+  const Array& big = d.root.children[2].arrays[0];
+  EXPECT_EQ(big.type, ArrayType::kInt64);
+  EXPECT_EQ(big.i64[0], 9007199254740993);
+  EXPECT_EQ(big.i64[1], -9223372036854775807);
+  EXPECT_EQ(d.root.children[3].arrays[0].size(), 1u);
+  EXPECT_EQ(d.root.children[4].arrays[0].GetDouble(0), 0.25);
+  EXPECT_EQ(d.root.children[5].arrays[0].size(), 0u);
+  EXPECT_EQ(ParseDocument(Bytes("A: *2 {\n a: 1,x\n}\n")).error.kind, ErrorKind::kCorrupt);
+}
+
+TEST(Ascii, special_number_spellings_in_arrays_read_as_the_values_they_name) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* spelling;
+    double value;  // NaN for any NaN
+  };
+  const Case cases[] = {{"snan", NAN}, {"infty", inf},    {"nan()", NAN},     {"NAN", NAN},  {"-nan(ind)", NAN},
+                        {"INF", inf},  {"-Infinity", -inf}, {"1.#INF", inf}, {"-1.#IND", NAN}, {"1.#QNAN", NAN}};
+  for (const Case& c : cases) {
+    std::string text(kSyntheticScene74);
+    size_t at = text.find("a: 0,0,0,2,0,0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 7, 1, c.spelling);  // the third vertex coordinate
+    Document d = ParseDocument(Bytes(text));
+    ASSERT_FALSE(d.error) << c.spelling << ": " << d.error.message;
+    auto l = LoadText(text);
+    ASSERT_TRUE(l->imported) << c.spelling;
+    Mesh* mesh = l->scene->GetSrcObject<Mesh>(0);
+    ASSERT_NE(mesh, nullptr) << c.spelling;
+    ASSERT_EQ(mesh->GetControlPointsCount(), 5) << c.spelling;
+    double z = mesh->GetControlPointAt(0)[2];
+    if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(z)) << c.spelling;
+    else EXPECT_EQ(z, c.value) << c.spelling;
+    EXPECT_EQ(mesh->GetControlPointAt(1)[0], 2.0) << c.spelling;
+  }
 }
 
 // Every prefix of a file must parse, build and be read without a fault.
@@ -227,6 +284,68 @@ TEST(Damage, hostile_counts_and_sizes_are_refused_before_allocating) {
     Document d = ParseDocument(c.bytes);
     EXPECT_EQ(d.error.kind, c.expected) << c.what << ": " << d.error.message;
   }
+}
+
+// The offset of a record's header in a binary file, found by its name.
+size_t RecordHeaderAt(const std::vector<uint8_t>& bytes, std::string_view name, size_t header) {
+  std::string key = std::string(1, static_cast<char>(name.size())) + std::string(name);
+  auto it = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+  return it == bytes.end() ? 0 : static_cast<size_t>(it - bytes.begin()) + 1 - header;
+}
+
+TEST(Damage, a_named_record_without_end_offset_is_read_without_children_and_the_file_goes_on) {
+  Document ascii = ParseDocument(Bytes(kSyntheticScene74));
+  for (uint32_t version : {7400u, 7500u}) {
+    std::vector<uint8_t> bytes = WriteBinary(ascii.root, {version, true});
+    size_t header = version >= 7500 ? 25 : 13;
+    for (const char* name : {"FBXHeaderVersion", "Vertices", "Materials"}) {
+      size_t at = RecordHeaderAt(bytes, name, header);
+      ASSERT_GT(at, 27u) << name;
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), header == 25 ? 8 : 4, 0);
+    }
+    Document binary = ParseDocument(bytes);
+    ASSERT_FALSE(binary.error) << version << ": " << binary.error.message << " at " << binary.error.offset;
+    ExpectSameTree(ascii.root, binary.root, "");
+    auto l = LoadBytes(bytes);
+    EXPECT_TRUE(l->imported) << version;
+    ASSERT_NE(l->scene->GetSrcObject<Mesh>(0), nullptr);
+    EXPECT_EQ(l->scene->GetSrcObject<Mesh>(0)->GetControlPointsCount(), 5);
+  }
+}
+
+uint64_t DecodedArrayBytes(const Record& r) {
+  uint64_t total = 0;
+  for (const Array& a : r.arrays)
+    total += a.i32.size() * 4 + a.i64.size() * 8 + a.f32.size() * 4 + a.f64.size() * 8 + a.b.size();
+  for (const Record& c : r.children) total += DecodedArrayBytes(c);
+  return total;
+}
+
+TEST(Damage, arrays_inflate_to_at_most_a_budget_relative_to_the_file) {
+  // About 2 MB of records, each a compressed array of 2 MB of zeros: 2 GB
+  // claimed in all.
+  std::vector<uint8_t> packed = Deflated(2 << 20);
+  std::vector<uint8_t> payload = ArrayPayload('d', (2 << 20) / 8, 1, packed, static_cast<uint32_t>(packed.size()));
+  std::vector<uint8_t> file = FileWithValues(payload, 1);
+  std::vector<uint8_t> crafted(file.begin(), file.begin() + 27);
+  std::vector<uint8_t> record(file.begin() + 27, file.end() - 13);
+  for (int i = 0; i < 1024; ++i) {
+    uint32_t end = static_cast<uint32_t>(crafted.size() + record.size());
+    for (int k = 0; k < 4; ++k) record[k] = static_cast<uint8_t>(end >> (8 * k));
+    crafted.insert(crafted.end(), record.begin(), record.end());
+  }
+  crafted.insert(crafted.end(), 13, 0);
+  ASSERT_LT(crafted.size(), 4u << 20);
+  LoadOptions options;
+  Document d = ParseDocument(crafted, options);
+  EXPECT_EQ(d.error.kind, ErrorKind::kLimit) << d.error.message;
+  uint64_t budget = options.array_bytes_allowance + options.array_bytes_per_file_byte * crafted.size();
+  EXPECT_LE(DecodedArrayBytes(d.root), budget);
+  EXPECT_GT(DecodedArrayBytes(d.root), options.array_bytes_allowance);
+  // What was read before the budget ran out still opens, as damaged.
+  auto l = LoadBytes(crafted);
+  EXPECT_TRUE(l->initialized);
+  EXPECT_FALSE(l->imported);
 }
 
 TEST(Damage, deep_nesting_stops_at_the_depth_limit) {

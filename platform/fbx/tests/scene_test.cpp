@@ -11,11 +11,12 @@
 namespace fbx::testing {
 namespace {
 
-// The 7.4 scene as written, and as binary files of three versions.
+// The 7.4 scene as written, and as binary files of three versions, one of
+// them also big-endian.
 std::vector<std::vector<uint8_t>> Variants(const char* text) {
   Document d = ParseDocument(Bytes(text));
   return {Bytes(text), WriteBinary(d.root, {7400, false}), WriteBinary(d.root, {7500, true}),
-          WriteBinary(d.root, {7700, true})};
+          WriteBinary(d.root, {7700, true}), WriteBinary(d.root, {7500, true, true})};
 }
 
 class Scene74 : public ::testing::TestWithParam<int> {
@@ -35,7 +36,7 @@ class Scene74 : public ::testing::TestWithParam<int> {
   Scene* scene_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, Scene74, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Forms, Scene74, ::testing::Range(0, 5));
 
 TEST_P(Scene74, nodes_come_in_file_order_after_the_root_with_their_hierarchy) {
   ASSERT_EQ(scene_->GetNodeCount(), 4);
@@ -319,6 +320,54 @@ TEST(Synthetic, elements_without_layer_blocks_belong_to_the_layer_of_their_numbe
   EXPECT_STREQ(mesh->GetElementUV(0)->GetName(), "a");
   EXPECT_STREQ(mesh->GetElementUV(1)->GetName(), "b");
   EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetMappingMode(), MappingMode::kAllSame);
+}
+
+TEST(Synthetic, a_property_listed_twice_in_one_block_takes_its_last_value) {
+  struct Case {
+    const char* what;
+    std::string text;
+    double x = -1.0;  // the translation listed last
+  };
+  const std::string long_block = [] {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "P: \"Filler" + std::to_string(i) + "\", \"double\", \"Number\", \"\",0\n";
+    return text;
+  }();
+  const Case cases[] = {
+      {"7.x block",
+       "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-1,0,0\n}\n}\n}\n"},
+      {"7.x block long enough to be indexed",
+       "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n" + long_block +
+           "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n" + long_block +
+           "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-1,0,0\n}\n}\n}\n"},
+      {"listed three times among others",
+       "; FBX 7.4.0 project file\nObjects: {\nModel: 1, \"Model::n\", \"Null\" {\nProperties70: {\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n"
+       "P: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\",2,2,2\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",5,0,0\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-0.5,0,0\n}\n}\n}\n",
+       -0.5},
+      {"6.x block",
+       "; FBX 6.1.0 project file\nObjects: {\nModel: \"Model::n\", \"Null\" {\nProperties60: {\n"
+       "Property: \"Lcl Translation\", \"Lcl Translation\", \"A\",1,0,0\n"
+       "Property: \"Lcl Translation\", \"Lcl Translation\", \"A\",-1,0,0\n}\n}\n}\n"},
+      {"template",
+       "; FBX 7.4.0 project file\nDefinitions: {\nObjectType: \"Model\" {\nPropertyTemplate: \"FbxNode\" {\n"
+       "Properties70: {\nP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,0,0\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",-1,0,0\n}\n}\n}\n}\n"
+       "Objects: {\nModel: 1, \"Model::n\", \"Null\" {\n}\n}\n"},
+  };
+  for (const Case& c : cases) {
+    auto l = LoadText(c.text);
+    ASSERT_TRUE(l->imported) << c.what;
+    Node* node = FindNode(l->scene, "n");
+    ASSERT_NE(node, nullptr) << c.what;
+    EXPECT_EQ(node->FindProperty("Lcl Translation").Get<Double3>()[0], c.x) << c.what;
+    EXPECT_EQ(node->EvaluateGlobalTransform().Get(3, 0), c.x) << c.what;
+    EXPECT_EQ(node->FindProperty("Lcl Scaling").Get<Double3>()[0], c.x == -0.5 ? 2.0 : 1.0) << c.what;
+  }
 }
 
 TEST(Time, units_and_frames) {
