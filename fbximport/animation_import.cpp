@@ -35,8 +35,7 @@ bool CFbxLoader::LoadAnimation(const char* path) {
   // Earlier animation scenes stay in the manager until the loader goes.
   m_pAnimScene = fbx::Scene::Create(m_pManager, "animationScene");
   m_animNodeIndex.clear();
-  m_animParents.clear();
-  m_animPlainInherit.clear();
+  m_globalCache = {};
   importer->Import(m_pAnimScene);
 
   const fbx::TakeInfo* take = importer->GetTakeInfo(0);
@@ -51,54 +50,15 @@ bool CFbxLoader::LoadAnimation(const char* path) {
   const int nodeCount = m_pAnimScene->GetNodeCount();
   m_animNodeIndex.reserve(nodeCount);
   for (int i = 0; i < nodeCount; ++i) m_animNodeIndex.emplace(m_pAnimScene->GetNode(i)->GetName(), i);
-  IndexAnimationHierarchy();
   return true;
-}
-
-void CFbxLoader::IndexAnimationHierarchy() {
-  const int nodeCount = m_pAnimScene->GetNodeCount();
-  std::unordered_map<const fbx::Node*, int32_t> positions;
-  positions.reserve(nodeCount);
-  for (int i = 0; i < nodeCount; ++i) positions.emplace(m_pAnimScene->GetNode(i), i);
-  m_animParents.assign(nodeCount, -1);
-  m_animPlainInherit.assign(nodeCount, 0);
-  for (int i = 0; i < nodeCount; ++i) {
-    const fbx::Node* node = m_pAnimScene->GetNode(i);
-    const auto parent = positions.find(node->GetParent());
-    if (parent != positions.end()) m_animParents[i] = parent->second;
-    m_animPlainInherit[i] = node->FindProperty("InheritType").Get<int>() == static_cast<int>(fbx::InheritType::kRSrs);
-  }
-  m_globalCache = {};
 }
 
 Matrix4 CFbxLoader::AnimatedGlobal(int32_t position, int64_t time) const {
   GlobalCache& cache = m_globalCache;
-  if (cache.scene != m_pAnimScene || cache.time != time || cache.known.size() != m_animParents.size()) {
+  if (cache.scene != m_pAnimScene || cache.time != time || cache.globals.empty()) {
     cache.scene = m_pAnimScene;
     cache.time = time;
-    cache.globals.resize(m_animParents.size());
-    cache.known.assign(m_animParents.size(), 0);
-  }
-  // The chain up to the first node already known (or the top), then down
-  // again, without recursion however deep the hierarchy.
-  std::vector<int32_t> chain;
-  for (int32_t p = position; p >= 0 && !cache.known[p]; p = m_animParents[p]) {
-    chain.push_back(p);
-    if (chain.size() > m_animParents.size()) break;  // a loop in a damaged hierarchy
-  }
-  const fbx::Time at(time);
-  for (size_t i = chain.size(); i-- > 0;) {
-    const int32_t p = chain[i];
-    const fbx::Node* node = m_pAnimScene->GetNode(p);
-    const int32_t parent = m_animParents[p];
-    // A plain product is what the reader forms for such a node; any other
-    // inheritance is left to the reader's own walk up the chain.
-    if (parent >= 0 && cache.known[parent] && m_animPlainInherit[p]) {
-      cache.globals[p] = node->EvaluateLocalTransform(at) * cache.globals[parent];
-    } else {
-      cache.globals[p] = node->EvaluateGlobalTransform(at);
-    }
-    cache.known[p] = 1;
+    cache.globals = m_pAnimScene->EvaluateGlobalTransforms(fbx::Time(time));
   }
   return ToMatrix4(cache.globals[position]);
 }

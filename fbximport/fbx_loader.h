@@ -88,24 +88,14 @@ class CFbxLoader final : public NodeMatrixProvider {
   // The global matrix, rounded to floats, of the animation scene's node at
   // `position` at FBX time `time`.
   Matrix4 AnimatedGlobal(int32_t position, int64_t time) const;
-  // Indexes the animation scene's hierarchy for AnimatedGlobal.
-  void IndexAnimationHierarchy();
 
-  // The animation scene's hierarchy: per node position its parent's
-  // position (-1 for none) and whether it inherits its parent's matrix by
-  // a plain product (inherit type RSrs), so that its global matrix is its
-  // local one times its parent's.
-  std::vector<int32_t> m_animParents;
-  std::vector<uint8_t> m_animPlainInherit;
-  // The global matrices of the animation scene's nodes at one time, each
-  // evaluated once: sampling every bone of every model at a frame then
-  // evaluates each node once, parents first, instead of walking up the
-  // whole chain for every bone.
+  // The global matrices of every node of the animation scene at one time,
+  // evaluated in one pass when a new time is asked for: sampling every
+  // bone of every model at a frame then costs one evaluation per node.
   struct GlobalCache {
     const fbx::Scene* scene = nullptr;
     int64_t time = 0;
     std::vector<fbx::AMatrix> globals;
-    std::vector<uint8_t> known;
   };
   mutable GlobalCache m_globalCache;
 };

@@ -576,6 +576,11 @@ class Scene : public Object {
   int GetNodeCount() const { return static_cast<int>(nodes_.size()); }
   Node* GetNode(int index) const;
   Node* GetRootNode() const { return nodes_.empty() ? nullptr : nodes_[0]; }
+  // The global matrix of every node at `time`, in GetNode order, each equal
+  // to GetNode(i)->EvaluateGlobalTransform(time) bit for bit. One pass,
+  // parents before children: the cost grows with the number of nodes, not
+  // with their depth.
+  std::vector<AMatrix> EvaluateGlobalTransforms(Time time = Time::Infinite()) const;
 
   // Every object of the scene is a source of the scene, in file order;
   // GetSrcObjectCount<Mesh>() and GetSrcObject<Mesh>(i) give the meshes.
