@@ -79,6 +79,9 @@ void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>
       continue;
     }
     matrices[b] = Multiply(mesh.inverseBindMatrices[b], AnimatedGlobal(node->second, time));
+    // Skipped, not multiplied, for a mesh bound at the origin: a product with
+    // the identity would turn -0 into +0.
+    if (!(mesh.meshBindInverses[b] == Matrix4::Identity())) matrices[b] = Multiply(matrices[b], mesh.meshBindInverses[b]);
   }
 }
 

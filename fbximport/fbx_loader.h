@@ -59,9 +59,11 @@ class CFbxLoader final : public NodeMatrixProvider {
   // Appends to `matrices` (expected empty) the bone palette of mesh
   // `meshIndex` at `frame` (frames of 1/60 s): per bone, in the order of the
   // mesh's bone names, its inverse bind matrix times the bone node's global
-  // matrix in the animation scene; the identity for a bone that names no
-  // node of it. 128 identity matrices for a mesh index outside the records
-  // or a mesh without bones.
+  // matrix in the animation scene times its mesh bind inverse (left out
+  // where that is the identity), so that the result moves the mesh's stored
+  // vertices within the mesh's own space; the identity for a bone that
+  // names no node of it. 128 identity matrices for a mesh index outside the
+  // records or a mesh without bones.
   void GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>& matrices) const;
 
   // The node matrix of model `meshIndex` at `frame` (fractional frames of
@@ -112,8 +114,6 @@ ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material);
 // Control-point numbers of corners 0 to 2 of every polygon (-1 for missing
 // corners).
 std::vector<int32_t> ReadTriangleCorners(const fbx::Mesh& mesh);
-// One position per corner; a corner without control point gets (0, 0, 0).
-std::vector<Float3> ReadPositions(const fbx::Mesh& mesh, std::span<const int32_t> corners);
 // One texture coordinate (as stored, v not flipped) per corner from the
 // mesh's first UV element mapped by control point or by polygon vertex;
 // empty otherwise. Per polygon the UVs of exactly the corners that
