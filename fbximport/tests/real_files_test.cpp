@@ -432,7 +432,8 @@ TEST(BlenderFiles, ATubeBoundAwayFromTheOriginBendsWhereBlenderBendsIt) {
   // The rig and the tube stand away from the origin and the tube is turned
   // and scaled within the rig; the file was exported with the exporter's
   // default settings. Blender keyed the bones at its frames 1, 10 and 20 at
-  // 24 frames per second; frame f of 1/60 s is Blender's frame 0.4 f.
+  // 24 frames per second, and the take starts at its frame 1: frame f of
+  // 1/60 s is Blender's frame 1 + 0.4 f.
   const std::string file = std::string(FBXIMPORT_FBX_FIXTURES) + "/blender_tube_7400_binary";
   SceneUnderTest test;
   ImportFbxFile(file + ".fbx", test.loader, true);
@@ -442,6 +443,12 @@ TEST(BlenderFiles, ATubeBoundAwayFromTheOriginBendsWhereBlenderBendsIt) {
   ASSERT_EQ(mesh.boneNames, (std::vector<std::string>{"base", "bend", "end"}));
   const BlenderDeformation blender = ReadBlenderDeformation(file + ".txt");
   ASSERT_EQ(blender.stored.size(), 56u);
+  // The tube does bend: its tip moves by more than a metre.
+  double bent = 0;
+  for (size_t i = 0; i < 56; ++i) {
+    for (int c = 0; c < 3; ++c) bent = std::max(bent, std::fabs(blender.deformed.at(20)[i][c] - blender.deformed.at(1)[i][c]));
+  }
+  EXPECT_GT(bent, 1.0);
 
   // The drawing space is the mesh's own; the tube's matrix at bind takes
   // it into the world.
@@ -464,8 +471,8 @@ TEST(BlenderFiles, ATubeBoundAwayFromTheOriginBendsWhereBlenderBendsIt) {
   }
 
   double worst = 0;  // metres
-  for (const auto& [frame, blenderFrame] : {std::pair{2.5f, 1}, std::pair{10.0f, 4}, std::pair{25.0f, 10},
-                                            std::pair{40.0f, 16}, std::pair{50.0f, 20}}) {
+  for (const auto& [frame, blenderFrame] : {std::pair{0.0f, 1}, std::pair{10.0f, 5}, std::pair{22.5f, 10},
+                                            std::pair{35.0f, 15}, std::pair{47.5f, 20}}) {
     std::vector<Matrix4> palette;
     test.loader.GetBonePalette(0, frame, palette);
     ASSERT_EQ(blender.deformed.count(blenderFrame), 1u);

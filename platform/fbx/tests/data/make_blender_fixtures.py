@@ -145,9 +145,10 @@ write_expected(os.path.join(out, "blender_chain_7400_binary.txt"), ["rig", "body
                [("rig", "root"), ("rig", "middle"), ("rig", "tip")])
 
 # A tube of 56 vertices bent by three bones, with the rig and the mesh both
-# away from the origin, exported with the exporter's default settings.
-# Beside it: every vertex as stored and as Blender deforms it at the frames,
-# in Blender's world space.
+# away from the origin, exported with the exporter's default settings (which
+# export the action as its own take, its first frame at time 0). Beside it:
+# every vertex as stored and as Blender deforms it at some frames, in
+# Blender's world space.
 clear()
 arm_data = bpy.data.armatures.new("tube_rig")
 arm = bpy.data.objects.new("tube_rig", arm_data)
@@ -193,6 +194,7 @@ bpy.context.view_layer.objects.active = arm
 bpy.ops.object.mode_set(mode="POSE")
 for name in ("base", "bend", "end"):
     pb = arm.pose.bones[name]
+    pb.rotation_mode = "XYZ"
     for frame, angles in ((1, (0, 0, 0)), (10, (35, 0, -15)), (20, (-20, 30, 40))):
         pb.rotation_euler = [math.radians(a) for a in angles]
         pb.keyframe_insert("rotation_euler", frame=frame)
@@ -206,7 +208,7 @@ with open(os.path.join(out, "blender_tube_7400_binary.txt"), "w") as f:
     f.write("object tube 1 %s\n" % " ".join("%.9g" % m[r][c] for r in range(4) for c in range(4)))
     for i, v in enumerate(tube.data.vertices):
         f.write("stored %d %s\n" % (i, " ".join("%.9g" % x for x in v.co)))
-    for frame in (1, 4, 10, 16, 20):
+    for frame in (1, 5, 10, 15, 20):
         scene.frame_set(frame)
         depsgraph = bpy.context.evaluated_depsgraph_get()
         evaluated = tube.evaluated_get(depsgraph)
