@@ -25,14 +25,17 @@ fbx::AMatrix GeometricTransform(const fbx::Node* node) {
 
 // Files write a mesh bound at the origin with a "Transform" that is the
 // inverse of the link matrix only to the digits they print, so the mesh's
-// bind matrix is the identity up to 1e-5 of the link matrix's largest
-// element (1 at least).
+// bind matrix is the identity only to about as many digits: within 1e-5
+// in its rotation and scale, and within 1e-5 of the link's farthest
+// coordinate (1 at least) in its translation.
 bool BoundAtOrigin(const fbx::AMatrix& meshBind, const fbx::AMatrix& link) {
-  double largest = 1;
-  for (int i = 0; i < 16; ++i) largest = std::max(largest, std::fabs(link.Data()[i]));
-  const fbx::AMatrix identity;
-  for (int i = 0; i < 16; ++i) {
-    if (!(std::fabs(meshBind.Data()[i] - identity.Data()[i]) <= 1e-5 * largest)) return false;
+  double reach = 1;
+  for (int c = 0; c < 3; ++c) reach = std::max(reach, std::fabs(link.Get(3, c)));
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const double tolerance = r == 3 && c < 3 ? 1e-5 * reach : 1e-5;
+      if (!(std::fabs(meshBind.Get(r, c) - (r == c ? 1.0 : 0.0)) <= tolerance)) return false;
+    }
   }
   return true;
 }

@@ -91,14 +91,20 @@ TEST(SkinReader, AMeshBoundAtTheOriginKeepsTheInverseOfTheLinkMatrixBitForBit) {
     std::snprintf(digits, sizeof digits, "%.6g", inverse.Data()[i]);
     printed[i] = std::stod(digits);
   }
+  // A second cluster binds the mesh a tenth of a millimetre away: that is
+  // not the origin.
+  const fbx::AMatrix near = fbx::AMatrix::Translation(0.01, 0, 0) * inverse;
   FbxText text = SkinnedQuad();
   text.Object(fbxtest::Cluster(300, "c", {0, 1, 2, 3}, {1, 1, 1, 1}, printed, link));
-  text.Connect(300, 200).Object(fbxtest::Model(1300, "bone", "LimbNode")).Connect(1300, 0).Connect(1300, 300);
+  text.Object(fbxtest::Cluster(301, "d", {}, {}, std::vector<double>(near.Data(), near.Data() + 16), link));
+  text.Connect(300, 200).Connect(301, 200).Object(fbxtest::Model(1300, "bone", "LimbNode")).Connect(1300, 0);
+  text.Connect(1300, 300).Connect(1300, 301);
   CFbxLoader loader;
   const ImportedMesh& mesh = Load(loader, "origin.fbx", text);
-  ASSERT_EQ(mesh.inverseBindMatrices.size(), 1u);
+  ASSERT_EQ(mesh.inverseBindMatrices.size(), 2u);
   EXPECT_EQ(mesh.inverseBindMatrices[0], ToMatrix4(inverse));
   EXPECT_EQ(mesh.meshBindInverses[0], Matrix4::Identity());
+  EXPECT_NEAR(mesh.meshBindInverses[1].m[12], -0.01f, 1e-6f);
 }
 
 TEST(SkinReader, LoosePartsOfASkinAreToleratedAndOnlyTheFirstSkinCounts) {
