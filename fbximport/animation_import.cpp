@@ -55,8 +55,7 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit) {
   // Earlier animation scenes stay in the manager until the loader goes.
   m_pAnimScene = scene;
   m_animNodeIndex.clear();
-  m_animParents.clear();
-  m_animPlainInherit.clear();
+  m_globalCache = {};
   if (!take) {
     Report(kReadFailed);
     return false;
@@ -66,54 +65,15 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit) {
   const int nodeCount = m_pAnimScene->GetNodeCount();
   m_animNodeIndex.reserve(nodeCount);
   for (int i = 0; i < nodeCount; ++i) m_animNodeIndex.emplace(m_pAnimScene->GetNode(i)->GetName(), i);
-  IndexAnimationHierarchy();
   return true;
-}
-
-void CFbxLoader::IndexAnimationHierarchy() {
-  const int nodeCount = m_pAnimScene->GetNodeCount();
-  std::unordered_map<const fbx::Node*, int32_t> positions;
-  positions.reserve(nodeCount);
-  for (int i = 0; i < nodeCount; ++i) positions.emplace(m_pAnimScene->GetNode(i), i);
-  m_animParents.assign(nodeCount, -1);
-  m_animPlainInherit.assign(nodeCount, 0);
-  for (int i = 0; i < nodeCount; ++i) {
-    const fbx::Node* node = m_pAnimScene->GetNode(i);
-    const auto parent = positions.find(node->GetParent());
-    if (parent != positions.end()) m_animParents[i] = parent->second;
-    m_animPlainInherit[i] = node->FindProperty("InheritType").Get<int>() == static_cast<int>(fbx::InheritType::kRSrs);
-  }
-  m_globalCache = {};
 }
 
 Matrix4 CFbxLoader::AnimatedGlobal(int32_t position, int64_t time) const {
   GlobalCache& cache = m_globalCache;
-  if (cache.scene != m_pAnimScene || cache.time != time || cache.known.size() != m_animParents.size()) {
+  if (cache.scene != m_pAnimScene || cache.time != time || cache.globals.empty()) {
     cache.scene = m_pAnimScene;
     cache.time = time;
-    cache.globals.resize(m_animParents.size());
-    cache.known.assign(m_animParents.size(), 0);
-  }
-  // The chain up to the first node already known (or the top), then down
-  // again, without recursion however deep the hierarchy.
-  std::vector<int32_t> chain;
-  for (int32_t p = position; p >= 0 && !cache.known[p]; p = m_animParents[p]) {
-    chain.push_back(p);
-    if (chain.size() > m_animParents.size()) break;  // a loop in a damaged hierarchy
-  }
-  const fbx::Time at(time);
-  for (size_t i = chain.size(); i-- > 0;) {
-    const int32_t p = chain[i];
-    const fbx::Node* node = m_pAnimScene->GetNode(p);
-    const int32_t parent = m_animParents[p];
-    // A plain product is what the reader forms for such a node; any other
-    // inheritance is left to the reader's own walk up the chain.
-    if (parent >= 0 && cache.known[parent] && m_animPlainInherit[p]) {
-      cache.globals[p] = node->EvaluateLocalTransform(at) * cache.globals[parent];
-    } else {
-      cache.globals[p] = node->EvaluateGlobalTransform(at);
-    }
-    cache.known[p] = 1;
+    cache.globals = m_pAnimScene->EvaluateGlobalTransforms(fbx::Time(time));
   }
   return ToMatrix4(cache.globals[position]);
 }
@@ -134,6 +94,9 @@ void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>
       continue;
     }
     matrices[b] = Multiply(mesh.inverseBindMatrices[b], AnimatedGlobal(node->second, time));
+    // Skipped, not multiplied, for a mesh bound at the origin: a product with
+    // the identity would turn -0 into +0.
+    if (!(mesh.meshBindInverses[b] == Matrix4::Identity())) matrices[b] = Multiply(matrices[b], mesh.meshBindInverses[b]);
   }
 }
 

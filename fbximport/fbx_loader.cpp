@@ -71,7 +71,5 @@ void CFbxLoader::Clear() {
   m_materialRecords.clear();
   m_materialIndex.clear();
   m_animNodeIndex.clear();
-  m_animParents.clear();
-  m_animPlainInherit.clear();
   m_globalCache = {};
 }

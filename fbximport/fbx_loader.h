@@ -61,9 +61,11 @@ class CFbxLoader final : public NodeMatrixProvider {
   // Appends to `matrices` (expected empty) the bone palette of mesh
   // `meshIndex` at `frame` (frames of 1/60 s): per bone, in the order of the
   // mesh's bone names, its inverse bind matrix times the bone node's global
-  // matrix in the animation scene; the identity for a bone that names no
-  // node of it. 128 identity matrices for a mesh index outside the records
-  // or a mesh without bones.
+  // matrix in the animation scene times its mesh bind inverse (left out
+  // where that is the identity), so that the result moves the mesh's stored
+  // vertices within the mesh's own space; the identity for a bone that
+  // names no node of it. 128 identity matrices for a mesh index outside the
+  // records or a mesh without bones.
   void GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>& matrices) const;
 
   // The node matrix of model `meshIndex` at `frame` (fractional frames of
@@ -90,24 +92,14 @@ class CFbxLoader final : public NodeMatrixProvider {
   // The global matrix, rounded to floats, of the animation scene's node at
   // `position` at FBX time `time`.
   Matrix4 AnimatedGlobal(int32_t position, int64_t time) const;
-  // Indexes the animation scene's hierarchy for AnimatedGlobal.
-  void IndexAnimationHierarchy();
 
-  // The animation scene's hierarchy: per node position its parent's
-  // position (-1 for none) and whether it inherits its parent's matrix by
-  // a plain product (inherit type RSrs), so that its global matrix is its
-  // local one times its parent's.
-  std::vector<int32_t> m_animParents;
-  std::vector<uint8_t> m_animPlainInherit;
-  // The global matrices of the animation scene's nodes at one time, each
-  // evaluated once: sampling every bone of every model at a frame then
-  // evaluates each node once, parents first, instead of walking up the
-  // whole chain for every bone.
+  // The global matrices of every node of the animation scene at one time,
+  // evaluated in one pass when a new time is asked for: sampling every
+  // bone of every model at a frame then costs one evaluation per node.
   struct GlobalCache {
     const fbx::Scene* scene = nullptr;
     int64_t time = 0;
     std::vector<fbx::AMatrix> globals;
-    std::vector<uint8_t> known;
   };
   mutable GlobalCache m_globalCache;
 };
@@ -124,8 +116,6 @@ ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material);
 // Control-point numbers of corners 0 to 2 of every polygon (-1 for missing
 // corners).
 std::vector<int32_t> ReadTriangleCorners(const fbx::Mesh& mesh);
-// One position per corner; a corner without control point gets (0, 0, 0).
-std::vector<Float3> ReadPositions(const fbx::Mesh& mesh, std::span<const int32_t> corners);
 // One texture coordinate (as stored, v not flipped) per corner from the
 // mesh's first UV element mapped by control point or by polygon vertex;
 // empty otherwise. Per polygon the UVs of exactly the corners that

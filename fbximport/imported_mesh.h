@@ -29,5 +29,13 @@ struct ImportedMesh {
   Matrix4 inverseRestGlobal = Matrix4::Identity();
   // One per cluster of the first skin, in cluster order; empty without skin.
   std::vector<std::string> boneNames;
+  // Takes the stored vertices into the bone's space at bind time: the
+  // mesh node's geometric transform times its global matrix at bind times
+  // the inverse of the bone's (the inverse of the bone's alone where the
+  // mesh was bound at the origin).
   std::vector<Matrix4> inverseBindMatrices;
+  // Takes a bone's animated matrix back into the mesh's own space: the
+  // inverse of the mesh node's geometric transform times its global matrix
+  // at bind. The identity where the mesh was bound at the origin.
+  std::vector<Matrix4> meshBindInverses;
 };

@@ -29,13 +29,6 @@ Float3 PositionOf(const fbx::Mesh& mesh, int32_t point) {
 
 }  // namespace
 
-std::vector<Float3> ReadPositions(const fbx::Mesh& mesh, std::span<const int32_t> corners) {
-  std::vector<Float3> positions;
-  positions.reserve(corners.size());
-  for (int32_t corner : corners) positions.push_back(PositionOf(mesh, corner));
-  return positions;
-}
-
 std::vector<Float2> ReadUVs(const fbx::Mesh& mesh, std::span<const int32_t> corners) {
   std::vector<Float2> uvs;
   if (mesh.GetElementUVCount() < 1) return uvs;
@@ -90,7 +83,7 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   const std::vector<Float2> uvs = ReadUVs(mesh, corners);
   // Skin records per control point: the corners of one point share its
   // record, so there is no need for a list per corner.
-  const std::vector<SkinVertex> skin = ReadControlPointSkin(mesh, record.boneNames, record.inverseBindMatrices);
+  const std::vector<SkinVertex> skin = ReadControlPointSkin(mesh, record);
 
   // Material per triangle, by name through the loader's map. The node's
   // materials are looked up once per material number. Whatever is missing

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "fbximport/imported_mesh.h"
 #include "scene/math.h"
 
 namespace fbx {
@@ -60,16 +60,9 @@ class InfluenceTable {
 // bones (0, 0, 0, 0) and weights (1, 0, 0, 0), like a mesh without skin.
 SkinVertex MakeSkinVertex(std::span<const BoneInfluence> influences);
 
-// Reads the first skin of `mesh`: appends one bone name (the link node's,
-// empty without link) and one inverse bind matrix per cluster, and one skin
-// record per corner of `corners` (control-point numbers) to `skin`; appends
-// nothing when the mesh has no skin. Control-point numbers of a cluster
-// outside the mesh are skipped; a corner of -1 (or outside the mesh) gets
-// the values of a mesh without skin.
-// The same records per control point rather than per corner (empty when
-// the mesh has no skin), with the bone names and matrices appended alike.
-std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, std::vector<std::string>& boneNames,
-                                             std::vector<Matrix4>& inverseBindMatrices);
-
-void ReadSkin(const fbx::Mesh& mesh, std::span<const int32_t> corners, std::vector<SkinVertex>& skin,
-              std::vector<std::string>& boneNames, std::vector<Matrix4>& inverseBindMatrices);
+// Reads the first skin of `mesh` into `record`: appends one bone name (the
+// link node's, empty without link), one inverse bind matrix and one mesh
+// bind inverse per cluster (see ImportedMesh), and returns one skin record
+// per control point (empty when the mesh has no skin). Control-point
+// numbers of a cluster outside the mesh are skipped.
+std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh& record);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/fbx/math.h"
+
 namespace fbxtest {
 
 std::string List(const std::vector<double>& values) {
@@ -110,10 +112,31 @@ std::string Skin(int64_t id, const std::string& name) {
 
 std::string Cluster(int64_t id, const std::string& name, const std::vector<double>& indexes,
                     const std::vector<double>& weights, const std::vector<double>& transformLink) {
-  return "\tDeformer: " + std::to_string(id) + ", \"SubDeformer::" + name + "\", \"Cluster\" {\n\t\tVersion: 100\n" +
-         Array("Indexes", indexes) + Array("Weights", weights) +
-         Array("Transform", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}) + Array("TransformLink", transformLink) +
-         "\t}\n";
+  std::vector<double> transform;
+  if (transformLink.size() == 16) {
+    const fbx::AMatrix inverse = fbx::AMatrix(transformLink.data()).Inverse();
+    transform.assign(inverse.Data(), inverse.Data() + 16);
+  }
+  return Cluster(id, name, indexes, weights, transform, transformLink);
+}
+
+std::string Cluster(int64_t id, const std::string& name, const std::vector<double>& indexes,
+                    const std::vector<double>& weights, const std::vector<double>& transform,
+                    const std::vector<double>& transformLink) {
+  std::string text = "\tDeformer: " + std::to_string(id) + ", \"SubDeformer::" + name + "\", \"Cluster\" {\n\t\tVersion: 100\n" +
+                     Array("Indexes", indexes) + Array("Weights", weights);
+  if (!transform.empty()) text += Array("Transform", transform);
+  if (!transformLink.empty()) text += Array("TransformLink", transformLink);
+  return text + "\t}\n";
+}
+
+std::string BindPose(int64_t id, const std::vector<std::pair<int64_t, std::vector<double>>>& nodes) {
+  std::string text = "\tPose: " + std::to_string(id) + ", \"Pose::bind\", \"BindPose\" {\n\t\tType: \"BindPose\"\n" +
+                     "\t\tVersion: 100\n\t\tNbPoseNodes: " + std::to_string(nodes.size()) + "\n";
+  for (const auto& [node, matrix] : nodes) {
+    text += "\t\tPoseNode:  {\n\t\t\tNode: " + std::to_string(node) + "\n" + "\t" + Array("Matrix", matrix) + "\t\t}\n";
+  }
+  return text + "\t}\n";
 }
 
 std::string CurveNode(int64_t id, double x, double y, double z) {

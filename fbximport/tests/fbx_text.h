@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fbxtest {
@@ -45,9 +46,17 @@ std::string MaterialElement(const std::string& mapping, const std::vector<double
 std::string Layer0(bool uv, bool material);
 std::string Skin(int64_t id, const std::string& name);
 // A cluster with its control points, weights and link matrix (16 numbers,
-// row by row).
+// row by row), binding a mesh that stood at the origin: its "Transform" is
+// the inverse of the link matrix.
 std::string Cluster(int64_t id, const std::string& name, const std::vector<double>& indexes,
                     const std::vector<double>& weights, const std::vector<double>& transformLink);
+// The same with both matrices given as the file stores them ("Transform":
+// the mesh relative to the bone); an empty one is left out.
+std::string Cluster(int64_t id, const std::string& name, const std::vector<double>& indexes,
+                    const std::vector<double>& weights, const std::vector<double>& transform,
+                    const std::vector<double>& transformLink);
+// A bind pose: per node id its global matrix (16 numbers, row by row).
+std::string BindPose(int64_t id, const std::vector<std::pair<int64_t, std::vector<double>>>& nodes);
 // An animation curve node on "Lcl Translation" with X animated by a linear
 // curve through the given keys (times in FBX units).
 std::string CurveNode(int64_t id, double x, double y, double z);

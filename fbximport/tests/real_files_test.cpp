@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -203,6 +206,13 @@ TEST(RealFiles, MissingOrForeignFileLoadsNothing) {
 
 namespace {
 
+// Bone b's palette matrix from its global matrix: through the mesh's bind
+// matrices, the second left out where it is the identity.
+Matrix4 InMeshSpace(const ImportedMesh& mesh, size_t b, const Matrix4& global) {
+  const Matrix4 bone = Multiply(mesh.inverseBindMatrices[b], global);
+  return mesh.meshBindInverses[b] == Matrix4::Identity() ? bone : Multiply(bone, mesh.meshBindInverses[b]);
+}
+
 // Assimp's global matrix of node `name` at `tick` of its first animation,
 // from its own key frames (column vectors), as a row-vector matrix.
 aiMatrix4x4 AssimpGlobal(const aiScene* scene, const aiNode* node, double tick) {
@@ -258,7 +268,7 @@ TEST(RealFiles, AnimationOfASkinnedModelMatchesAssimpsKeyFrames) {
       global.Transpose();
       Matrix4 expected;
       for (int i = 0; i < 16; ++i) expected.m[i] = global[i / 4][i % 4];
-      expected = Multiply(mesh.inverseBindMatrices[b], expected);
+      expected = InMeshSpace(mesh, b, expected);
       const Matrix4& actual = animation.frames[frame][b];
       for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], 2e-3f) << mesh.boneNames[b] << " " << i;
     }
@@ -268,8 +278,8 @@ TEST(RealFiles, AnimationOfASkinnedModelMatchesAssimpsKeyFrames) {
 TEST(RealFiles, BonePalettesUseTheReadersOwnGlobalMatrices) {
   // huesitos.fbx's take stops at 72,050,406,480 units (1.56 s): 93 frames.
   // The palettes, evaluated node by node with parents first, equal the
-  // inverse bind matrix times the reader's evaluation of the bone's whole
-  // chain, bit for bit.
+  // bind matrices around the reader's evaluation of the bone's whole chain,
+  // bit for bit.
   SceneUnderTest test;
   const std::string path = kModels + "huesitos.fbx";
   ImportFbxFile(path, test.loader, true);
@@ -285,7 +295,7 @@ TEST(RealFiles, BonePalettesUseTheReadersOwnGlobalMatrices) {
       const fbx::AMatrix global = node->EvaluateGlobalTransform(fbx::Time(FrameToFbxTime(static_cast<float>(frame))));
       Matrix4 expected;
       for (int i = 0; i < 16; ++i) expected.m[i] = static_cast<float>(global.Data()[i]);
-      EXPECT_EQ(animation.frames[frame][b], Multiply(mesh.inverseBindMatrices[b], expected)) << frame << " " << b;
+      EXPECT_EQ(animation.frames[frame][b], InMeshSpace(mesh, b, expected)) << frame << " " << b;
     }
   }
   // The mesh node stands still in its own file: the node matrix is the
@@ -297,19 +307,20 @@ TEST(RealFiles, BonePalettesUseTheReadersOwnGlobalMatrices) {
 
 namespace {
 
-// Blender's world matrix of a bone at one of its frames, from the text the
-// fixture script wrote beside the file (row by row, column vectors, Z-up
-// metres), moved into FBX space as Blender's exporter moves it:
+// Blender's world matrix of a bone or an object at one of its frames, from
+// the text the fixture script wrote beside the file (row by row, column
+// vectors, Z-up metres), moved into FBX space as Blender's exporter moves it:
 // FBX global = G x world with G = 100 x [[1,0,0],[0,0,1],[0,-1,0]], and
 // written in our row-vector layout.
-bool BlenderBoneMatrix(const std::string& path, const std::string& bone, int frame, double out[16]) {
+bool BlenderMatrix(const std::string& path, const std::string& what, const std::string& object, int frame,
+                   double out[16]) {
   std::ifstream in(path);
   std::string kind, name;
   int at = 0;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     fields >> kind >> name >> at;
-    if (kind != "bone" || name != bone || at != frame) continue;
+    if (kind != what || name != object || at != frame) continue;
     double w[4][4];
     for (auto& row : w) {
       for (double& v : row) fields >> v;
@@ -327,13 +338,53 @@ bool BlenderBoneMatrix(const std::string& path, const std::string& bone, int fra
   return false;
 }
 
-Matrix4 Rounded(const double m[16]) {
-  Matrix4 r;
-  for (int i = 0; i < 16; ++i) r.m[i] = static_cast<float>(m[i]);
-  return r;
+// What the fixture script wrote about a skinned mesh: each vertex as stored
+// and where Blender's deformation puts it at some of its frames (world
+// space, Z-up metres).
+struct BlenderDeformation {
+  std::vector<std::array<double, 3>> stored;
+  std::map<int, std::vector<std::array<double, 3>>> deformed;  // by Blender frame
+};
+
+BlenderDeformation ReadBlenderDeformation(const std::string& path) {
+  BlenderDeformation result;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    int frame = 0;
+    size_t vertex = 0;
+    if (kind == "deformed") fields >> frame;
+    if (kind != "stored" && kind != "deformed") continue;
+    fields >> vertex;
+    auto& list = kind == "stored" ? result.stored : result.deformed[frame];
+    if (list.size() <= vertex) list.resize(vertex + 1);
+    fields >> list[vertex][0] >> list[vertex][1] >> list[vertex][2];
+  }
+  return result;
 }
 
-Matrix4 InverseOf(const double m[16]) { return ToMatrix4(fbx::AMatrix(m).Inverse()); }
+// Blender's world point in FBX space (G x p, G as above).
+std::array<double, 3> FbxSpace(const std::array<double, 3>& p) { return {100 * p[0], 100 * p[2], -100 * p[1]}; }
+
+// A vertex skinned as the shader skins it: the weighted sum of the vertex
+// through each of its four bones' palette matrices, in single precision.
+Float3 SkinAsTheShaderDoes(const MeshVertex& v, const std::vector<Matrix4>& palette) {
+  const float bones[4] = {v.bone.x, v.bone.y, v.bone.z, v.bone.w};
+  const float weights[4] = {v.weight.x, v.weight.y, v.weight.z, v.weight.w};
+  float sum[3] = {0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    const size_t index = static_cast<size_t>(bones[k]);
+    if (index >= palette.size()) continue;
+    const Matrix4& m = palette[index];
+    for (int c = 0; c < 3; ++c) {
+      const float moved = v.position.x * m.m[c] + v.position.y * m.m[4 + c] + v.position.z * m.m[8 + c] + m.m[12 + c];
+      sum[c] += weights[k] * moved;
+    }
+  }
+  return {sum[0], sum[1], sum[2]};
+}
 
 }  // namespace
 
@@ -361,15 +412,23 @@ TEST(BlenderFiles, SkinnedChainPalettesMatchBlendersOwnPoses) {
   ASSERT_EQ(mesh.boneNames, (std::vector<std::string>{"root", "middle", "tip"}));
   EXPECT_EQ(mesh.triangleMaterials.size(), 48u);  // 24 quads
 
+  // A palette matrix moves the mesh's stored vertices within the mesh's own
+  // space: with B the body's matrix at bind in FBX space (Blender keeps the
+  // body at its world's origin, so B is the exporter's change of axes and
+  // its scale of 100), bone b's is B x rest^-1 x posed x B^-1.
+  double body[16];
+  ASSERT_TRUE(BlenderMatrix(file + ".txt", "object", "body", 1, body));
+  const fbx::AMatrix bind(body);
   for (const auto& [frame, blenderFrame] : {std::pair{10, 4}, std::pair{25, 10}, std::pair{40, 16}}) {
     for (size_t b = 0; b < mesh.boneNames.size(); ++b) {
       double rest[16], posed[16];
-      ASSERT_TRUE(BlenderBoneMatrix(file + ".txt", mesh.boneNames[b], 1, rest));
-      ASSERT_TRUE(BlenderBoneMatrix(file + ".txt", mesh.boneNames[b], blenderFrame, posed));
-      const Matrix4 expected = Multiply(InverseOf(rest), Rounded(posed));
+      ASSERT_TRUE(BlenderMatrix(file + ".txt", "bone", mesh.boneNames[b], 1, rest));
+      ASSERT_TRUE(BlenderMatrix(file + ".txt", "bone", mesh.boneNames[b], blenderFrame, posed));
+      const Matrix4 expected =
+          ToMatrix4(bind * fbx::AMatrix(rest).Inverse() * fbx::AMatrix(posed) * bind.Inverse());
       const Matrix4& actual = animation.frames[frame][b];
       for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(actual.m[i], expected.m[i], i >= 12 ? 2e-3f : 2e-5f) << frame << " " << mesh.boneNames[b] << " " << i;
+        EXPECT_NEAR(actual.m[i], expected.m[i], 2e-5f) << frame << " " << mesh.boneNames[b] << " " << i;
       }
     }
   }
@@ -377,4 +436,66 @@ TEST(BlenderFiles, SkinnedChainPalettesMatchBlendersOwnPoses) {
   for (const Matrix4& bone : animation.frames[0]) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(bone.m[i], Matrix4::Identity().m[i], 1e-4f) << i;
   }
+}
+
+TEST(BlenderFiles, ATubeBoundAwayFromTheOriginBendsWhereBlenderBendsIt) {
+  // The rig and the tube stand away from the origin and the tube is turned
+  // and scaled within the rig; the file was exported with the exporter's
+  // default settings. Blender keyed the bones at its frames 1, 10 and 20 at
+  // 24 frames per second, and the take starts at its frame 1: frame f of
+  // 1/60 s is Blender's frame 1 + 0.4 f.
+  const std::string file = std::string(FBXIMPORT_FBX_FIXTURES) + "/blender_tube_7400_binary";
+  SceneUnderTest test;
+  ImportFbxFile(file + ".fbx", test.loader, true);
+  ASSERT_EQ(test.loader.m_meshes.size(), 1u);
+  ASSERT_TRUE(test.loader.LoadAnimation((file + ".fbx").c_str()));
+  const ImportedMesh& mesh = test.loader.m_meshes[0];
+  ASSERT_EQ(mesh.boneNames, (std::vector<std::string>{"base", "bend", "end"}));
+  const BlenderDeformation blender = ReadBlenderDeformation(file + ".txt");
+  ASSERT_EQ(blender.stored.size(), 56u);
+  // The tube does bend: its tip moves by more than a metre.
+  double bent = 0;
+  for (size_t i = 0; i < 56; ++i) {
+    for (int c = 0; c < 3; ++c) bent = std::max(bent, std::fabs(blender.deformed.at(20)[i][c] - blender.deformed.at(1)[i][c]));
+  }
+  EXPECT_GT(bent, 1.0);
+
+  // The drawing space is the mesh's own; the tube's matrix at bind takes
+  // it into the world.
+  double tube[16];
+  ASSERT_TRUE(BlenderMatrix(file + ".txt", "object", "tube", 1, tube));
+  const fbx::AMatrix toWorld(tube);
+  // Each imported vertex is the stored vertex at the same place.
+  std::vector<size_t> blenderVertex;
+  for (const MeshVertex& v : mesh.vertices) {
+    size_t found = blender.stored.size();
+    for (size_t i = 0; i < blender.stored.size(); ++i) {
+      const auto& p = blender.stored[i];
+      if (v.position.x == static_cast<float>(p[0]) && v.position.y == static_cast<float>(p[1]) &&
+          v.position.z == static_cast<float>(p[2])) {
+        found = i;
+      }
+    }
+    ASSERT_LT(found, blender.stored.size());
+    blenderVertex.push_back(found);
+  }
+
+  double worst = 0;  // metres
+  for (const auto& [frame, blenderFrame] : {std::pair{0.0f, 1}, std::pair{10.0f, 5}, std::pair{22.5f, 10},
+                                            std::pair{35.0f, 15}, std::pair{47.5f, 20}}) {
+    std::vector<Matrix4> palette;
+    test.loader.GetBonePalette(0, frame, palette);
+    ASSERT_EQ(blender.deformed.count(blenderFrame), 1u);
+    const auto& deformed = blender.deformed.at(blenderFrame);
+    for (size_t k = 0; k < mesh.vertices.size(); ++k) {
+      const Float3 skinned = SkinAsTheShaderDoes(mesh.vertices[k], palette);
+      const fbx::Vector4 world = toWorld.MultT(fbx::Vector4(skinned.x, skinned.y, skinned.z, 1));
+      const std::array<double, 3> expected = FbxSpace(deformed[blenderVertex[k]]);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(world[c] - expected[c]) / 100);
+    }
+  }
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.3g", worst);
+  RecordProperty("largest_distance_from_blender_m", figure);
+  EXPECT_LT(worst, 2e-5);
 }

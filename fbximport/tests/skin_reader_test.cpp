@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fbximport/fbx_loader.h"
+#include "fbximport/matrix_convert.h"
 #include "fbximport/tests/fbx_text.h"
 
 using fbxtest::FbxText;
@@ -75,6 +78,35 @@ TEST(SkinReader, InverseBindMatrixIsTheInverseOfTheLinkMatrix) {
   for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(mesh.inverseBindMatrices[0].m[i], expected.m[i]) << i;
 }
 
+TEST(SkinReader, AMeshBoundAtTheOriginKeepsTheInverseOfTheLinkMatrixBitForBit) {
+  // A link matrix turned 30 degrees about z and moved; the file prints the
+  // inverse as "Transform" to six digits, as some writers do, so that the
+  // product with the link matrix is the identity only to those digits.
+  const double c = std::cos(std::acos(-1.0) / 6), s = 0.5;
+  const std::vector<double> link = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 12.3456789, -5.4321, 0.5, 1};
+  const fbx::AMatrix inverse = fbx::AMatrix(link.data()).Inverse();
+  std::vector<double> printed(16);
+  for (int i = 0; i < 16; ++i) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6g", inverse.Data()[i]);
+    printed[i] = std::stod(digits);
+  }
+  // A second cluster binds the mesh a tenth of a millimetre away: that is
+  // not the origin.
+  const fbx::AMatrix near = fbx::AMatrix::Translation(0.01, 0, 0) * inverse;
+  FbxText text = SkinnedQuad();
+  text.Object(fbxtest::Cluster(300, "c", {0, 1, 2, 3}, {1, 1, 1, 1}, printed, link));
+  text.Object(fbxtest::Cluster(301, "d", {}, {}, std::vector<double>(near.Data(), near.Data() + 16), link));
+  text.Connect(300, 200).Connect(301, 200).Object(fbxtest::Model(1300, "bone", "LimbNode")).Connect(1300, 0);
+  text.Connect(1300, 300).Connect(1300, 301);
+  CFbxLoader loader;
+  const ImportedMesh& mesh = Load(loader, "origin.fbx", text);
+  ASSERT_EQ(mesh.inverseBindMatrices.size(), 2u);
+  EXPECT_EQ(mesh.inverseBindMatrices[0], ToMatrix4(inverse));
+  EXPECT_EQ(mesh.meshBindInverses[0], Matrix4::Identity());
+  EXPECT_NEAR(mesh.meshBindInverses[1].m[12], -0.01f, 1e-6f);
+}
+
 TEST(SkinReader, LoosePartsOfASkinAreToleratedAndOnlyTheFirstSkinCounts) {
   FbxText text = SkinnedQuad();
   // A cluster without link node, numbers outside the mesh, and a second
@@ -123,5 +155,90 @@ TEST(SkinReader, SkinWithoutClustersGivesUnskinnedVertices) {
   for (const MeshVertex& v : mesh.vertices) {
     EXPECT_EQ(v.bone.x, 0.0f);
     EXPECT_EQ(v.weight.x, 1.0f);
+  }
+}
+
+namespace {
+
+// (x, y, z) as a row vector through `m`.
+Float3 Transform(const Matrix4& m, float x, float y, float z) {
+  return {x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12], x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13],
+          x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14]};
+}
+
+// A bone node "bone" (id 1300) placed by the given properties, under the
+// root, with a one-second take: a motion file for the skinned quad.
+std::string BonePose(const std::vector<std::string>& properties) {
+  FbxText text;
+  text.Object(fbxtest::Model(1300, "bone", "LimbNode", properties)).Connect(1300, 0);
+  text.Take(900, "take", 0, 46186158000);
+  return text.Text();
+}
+
+}  // namespace
+
+TEST(SkinReader, AMeshMovedAndGivenAGeometricTransformBeforeBindingIsSkinnedInItsOwnSpace) {
+  // At bind time the mesh node stood at M = (turned 90 degrees about z, then
+  // moved by (10, 0, 0)) and held its mesh scaled by 2 and raised by
+  // (0, 1, 0) (its geometric transform); the bone stood at L = (10, 5, 0).
+  // The file's "Transform" is M x L^-1 (row vectors). At rest the bone has
+  // wandered to (0, 0, 7): only the bind matrices may count.
+  const std::vector<double> meshBind = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+  const std::vector<double> link = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 5, 0, 1};
+  const std::vector<double> transform = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, -5, 0, 1};
+  struct Variant {
+    const char* what;
+    bool inCluster;  // else only in the file's bind pose
+  } variants[] = {{"matrices in the cluster", true}, {"matrices only in the bind pose", false}};
+  for (const Variant& variant : variants) {
+    SCOPED_TRACE(variant.what);
+    FbxText text;
+    text.Object(fbxtest::Model(1, "body", "Mesh",
+                               {"\"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",10,0,0",
+                                "\"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,0,90",
+                                "\"GeometricTranslation\", \"Vector3D\", \"Vector\", \"\",0,1,0",
+                                "\"GeometricScaling\", \"Vector3D\", \"Vector\", \"\",2,2,2"}));
+    text.Object(fbxtest::Geometry(100, "m", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, -4, 3, 1, -3}));
+    text.Object(fbxtest::Skin(200, "skin"));
+    text.Connect(1, 0).Connect(100, 1).Connect(200, 100);
+    text.Object(fbxtest::Cluster(300, "c", {0, 1, 2, 3}, {1, 1, 1, 1}, variant.inCluster ? transform : std::vector<double>{},
+                                 variant.inCluster ? link : std::vector<double>{}));
+    text.Connect(300, 200);
+    text.Object(fbxtest::Model(1300, "bone", "LimbNode", {"\"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,0,7"}));
+    text.Connect(1300, 0).Connect(1300, 300);
+    if (!variant.inCluster) text.Object(fbxtest::BindPose(400, {{1, meshBind}, {1300, link}}));
+
+    CFbxLoader loader;
+    const ImportedMesh& mesh = Load(loader, "moved.fbx", text);
+    ASSERT_EQ(mesh.boneNames, std::vector<std::string>{"bone"});
+
+    // The bone at its bind place: the vertices stay as stored.
+    ASSERT_TRUE(loader.LoadAnimation(fbxtest::WriteTempFile("bind.fbx", BonePose({
+        "\"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",10,5,0"})).c_str()));
+    std::vector<Matrix4> palette;
+    loader.GetBonePalette(0, 0.0f, palette);
+    ASSERT_EQ(palette.size(), 1u);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(palette[0].m[i], Matrix4::Identity().m[i], 1e-6f) << i;
+
+    // The bone turned 90 degrees about z in place. Worked by hand: the
+    // stored point (1, 0, 0) lies at (9, 2, 0) in the scene at bind time,
+    // (-1, -3, 0) from the bone; turned, (3, -1, 0) from it, (13, 4, 0) in
+    // the scene; back through the mesh's geometric transform and bind
+    // matrix, (2, -2, 0). The link matrix alone would give (15, -4, 0).
+    ASSERT_TRUE(loader.LoadAnimation(fbxtest::WriteTempFile("turned.fbx", BonePose({
+        "\"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",10,5,0",
+        "\"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,0,90"})).c_str()));
+    palette.clear();
+    loader.GetBonePalette(0, 0.0f, palette);
+    ASSERT_EQ(palette.size(), 1u);
+    const struct {
+      Float3 stored, expected;
+    } points[] = {{{1, 0, 0}, {2, -2, 0}}, {{0, 1, 0}, {1, -3, 0}}, {{0, 0, 0}, {2, -3, 0}}};
+    for (const auto& point : points) {
+      const Float3 moved = Transform(palette[0], point.stored.x, point.stored.y, point.stored.z);
+      EXPECT_NEAR(moved.x, point.expected.x, 1e-5f);
+      EXPECT_NEAR(moved.y, point.expected.y, 1e-5f);
+      EXPECT_NEAR(moved.z, point.expected.z, 1e-5f);
+    }
   }
 }

@@ -45,8 +45,10 @@
 //   GetDeformerCount / GetDeformer(0, FbxDeformer::eSkin)
 //                                             Mesh::GetDeformerCount / GetDeformer(0, DeformerType::kSkin) (a Skin)
 //   FbxSkin::GetClusterCount / GetCluster, FbxCluster::GetLink / GetControlPointIndicesCount /
-//   GetControlPointIndices / GetControlPointWeights / GetTransformLinkMatrix
+//   GetControlPointIndices / GetControlPointWeights / GetTransformLinkMatrix / GetTransformMatrix
 //                                             Skin:: and Cluster:: the same names
+//   FbxScene::GetPoseCount / GetPose, FbxPose::IsBindPose / GetCount / GetNode / GetMatrix / Find
+//                                             Scene:: and Pose:: the same names
 //   FbxAMatrix (16 doubles, row vectors), Inverse, FbxVector4, FbxVector2
 //                                             AMatrix (Get(row, col), Data()), Inverse, Vector4, Vector2
 //   FbxTime::GetOneFrameValue(eFrames60)      Time::GetOneFrameValue(Time::Mode::kFrames60) == 769769300

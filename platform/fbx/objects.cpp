@@ -150,6 +150,12 @@ Deformer* Mesh::GetDeformer(int index, DeformerType type) const {
 
 Node* Cluster::GetLink() const { return GetSrcObject<Node>(0); }
 
+int Pose::Find(const Node* node) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].node == node) return static_cast<int>(i);
+  return -1;
+}
+
 Node* Node::GetChild(int index) const {
   if (index < 0 || index >= GetChildCount()) return nullptr;
   return children_[index];
@@ -205,6 +211,7 @@ void Scene::Clear() {
   sources_.clear();
   nodes_.clear();
   materials_.clear();
+  poses_.clear();
   takes_.clear();
   owned_.clear();
   templates_.clear();

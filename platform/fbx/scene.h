@@ -41,6 +41,7 @@ enum class ClassKind {
   kDeformer,
   kSkin,
   kCluster,
+  kPose,
   kAnimStack,
   kAnimLayer,
   kAnimCurveNode,
@@ -346,12 +347,43 @@ class Cluster : public Object {
   const double* GetControlPointWeights() const { return weights_.data(); }
   // The link node's global matrix at bind time.
   AMatrix& GetTransformLinkMatrix(AMatrix& out) const { return out = transform_link_; }
+  // The global matrix, at bind time, of the node that holds the skinned
+  // mesh (its geometric transform not included). Files store it relative
+  // to the bone ("Transform" = mesh global x inverse link, in row-vector
+  // order); like the SDK, this gives it in scene space.
   AMatrix& GetTransformMatrix(AMatrix& out) const { return out = transform_; }
 
   std::vector<int> indices_;
   std::vector<double> weights_;  // as long as indices_
+  // Both in scene space once the scene is built. A matrix the cluster does
+  // not hold comes from the file's bind pose, else from the node at rest.
   AMatrix transform_link_;
   AMatrix transform_;
+  // Reading stage: which matrices the file gave (`transform_` then still
+  // relative to the bone).
+  bool has_transform_link_ = false;
+  bool has_transform_ = false;
+};
+
+// A stored pose: global matrices of some nodes. A bind pose holds them as
+// they were when the skins were bound.
+class Pose : public Object {
+ public:
+  using Object::Object;
+  static bool Accepts(ClassKind k) { return k == ClassKind::kPose; }
+  bool IsBindPose() const { return bind_pose_; }
+  int GetCount() const { return static_cast<int>(entries_.size()); }
+  Node* GetNode(int index) const { return entries_[index].node; }
+  const AMatrix& GetMatrix(int index) const { return entries_[index].matrix; }
+  // The position of `node`'s entry, or -1.
+  int Find(const Node* node) const;
+
+  struct Entry {
+    Node* node;
+    AMatrix matrix;
+  };
+  std::vector<Entry> entries_;
+  bool bind_pose_ = false;
 };
 
 class Skin : public Deformer {
@@ -587,6 +619,15 @@ class Scene : public Object {
   int GetNodeCount() const { return static_cast<int>(nodes_.size()); }
   Node* GetNode(int index) const;
   Node* GetRootNode() const { return nodes_.empty() ? nullptr : nodes_[0]; }
+  // The global matrix of every node at `time`, in GetNode order, each equal
+  // to GetNode(i)->EvaluateGlobalTransform(time) bit for bit. One pass,
+  // parents before children: the cost grows with the number of nodes, not
+  // with their depth.
+  std::vector<AMatrix> EvaluateGlobalTransforms(Time time = Time::Infinite()) const;
+
+  // Poses in file order.
+  int GetPoseCount() const { return static_cast<int>(poses_.size()); }
+  Pose* GetPose(int index) const { return poses_[index]; }
 
   // Every object of the scene is a source of the scene, in file order;
   // GetSrcObjectCount<Mesh>() and GetSrcObject<Mesh>(i) give the meshes.
@@ -606,6 +647,7 @@ class Scene : public Object {
   std::vector<std::unique_ptr<Object>> owned_;
   std::vector<Node*> nodes_;
   std::vector<SurfaceMaterial*> materials_;
+  std::vector<Pose*> poses_;
   std::vector<std::unique_ptr<PropertyTable>> templates_;
   std::vector<TakeInfo> takes_;
   uint32_t file_version_ = 0;

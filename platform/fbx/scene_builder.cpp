@@ -160,6 +160,14 @@ AMatrix ReadMatrix(const Record* record) {
   return AMatrix(values.data());
 }
 
+// Whether ReadMatrix finds a whole matrix there.
+bool HasMatrix(const Record* record) {
+  if (!record) return false;
+  std::vector<double> values;
+  record->GetDoubles(values);
+  return values.size() >= 16;
+}
+
 MappingMode ParseMapping(std::string_view s) {
   if (s == "ByPolygonVertex") return MappingMode::kByPolygonVertex;
   if (s == "ByVertice" || s == "ByVertex" || s == "ByControlPoint") return MappingMode::kByControlPoint;
@@ -292,6 +300,8 @@ void ReadCluster(const Record& record, Cluster& cluster) {
   cluster.weights_.resize(n);
   cluster.transform_ = ReadMatrix(record.Find("Transform"));
   cluster.transform_link_ = ReadMatrix(record.Find("TransformLink"));
+  cluster.has_transform_ = HasMatrix(record.Find("Transform"));
+  cluster.has_transform_link_ = HasMatrix(record.Find("TransformLink"));
 }
 
 size_t ListLength(const Record* record) {
@@ -639,6 +649,8 @@ class Builder {
     }
     ReadAnimation();
     for (Node* node : scene_.nodes_) node->CacheTransformProperties();
+    ReadPoseNodes();
+    CompleteClusterMatrices(scene_);
     scene_.takes_ = ReadTakeInfos(doc_);
   }
 
@@ -770,6 +782,12 @@ class Builder {
       } else {
         object = Make<Deformer>(ClassKind::kDeformer, record, "FbxDeformer");
       }
+    } else if (kind == "Pose") {
+      Pose* pose = Make<Pose>(ClassKind::kPose, record, "FbxPose");
+      pose->bind_pose_ = sub_type == "BindPose" || ChildString(record, "Type") == "BindPose";
+      scene_.poses_.push_back(pose);
+      pose_records_.push_back({pose, &record});
+      object = pose;
     } else if (kind == "AnimationStack") {
       object = Make<AnimStack>(ClassKind::kAnimStack, record, "FbxAnimStack");
     } else if (kind == "AnimationLayer") {
@@ -1084,6 +1102,20 @@ class Builder {
     }
   }
 
+  // The nodes of each pose with their matrices; nodes are named by id (7.x)
+  // or by name (6.x), so this waits until every object is known.
+  void ReadPoseNodes() {
+    for (const auto& [pose, record] : pose_records_) {
+      for (const Record& entry : record->children) {
+        if (entry.name != "PoseNode") continue;
+        const Record* node_record = entry.Find("Node");
+        Node* node = node_record ? Cast<Node>(Lookup(*node_record, 0)) : nullptr;
+        const Record* matrix = entry.Find("Matrix");
+        if (node && HasMatrix(matrix)) pose->entries_.push_back({node, ReadMatrix(matrix)});
+      }
+    }
+  }
+
   Document& doc_;
   Scene& scene_;
   bool legacy_;
@@ -1095,6 +1127,7 @@ class Builder {
   std::unordered_map<std::string, const PropertyTable*> templates_;
   std::unordered_map<std::string, const PropertyTable*> any_template_;
   std::unordered_map<Node*, Mesh*> legacy_mesh_;
+  std::vector<std::pair<Pose*, const Record*>> pose_records_;
 };
 
 TimeSpan ReadSpan(const Record* record, const TimeScale& scale) {

@@ -14,6 +14,12 @@ namespace fbx {
 // of `doc` rather than copied, so the document is spent afterwards.
 void BuildScene(Document& doc, Scene& scene);
 
+// Puts every skin cluster's two bind matrices into scene space (see
+// Cluster): the mesh's from the file's bone-relative "Transform"; a matrix
+// the file leaves out from the first bind pose that holds the node, else
+// from the node's global matrix at rest. Run once the scene is linked.
+void CompleteClusterMatrices(Scene& scene);
+
 // The takes of the document in file order: FBX 7 animation stacks (spans
 // from their properties, else from the Take of the same name), else the
 // Takes section's entries.

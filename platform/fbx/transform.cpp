@@ -8,6 +8,7 @@
 // own exports show.
 
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/fbx/scene.h"
 
@@ -153,6 +154,41 @@ AMatrix Node::EvaluateGlobalTransform(Time time, PivotSet, bool, bool) const {
     global = i + 1 == chain.size() ? local.matrix : Combine(*chain[i], local, global, time);
   }
   return global;
+}
+
+std::vector<AMatrix> Scene::EvaluateGlobalTransforms(Time time) const {
+  const size_t count = nodes_.size();
+  std::unordered_map<const Node*, size_t> positions;
+  positions.reserve(count);
+  for (size_t i = 0; i < count; ++i) positions.emplace(nodes_[i], i);
+  std::vector<AMatrix> globals(count);
+  std::vector<uint8_t> done(count, 0);
+  std::vector<size_t> way_up;
+  for (size_t i = 0; i < count; ++i) {
+    // Up to the first node already evaluated (or the top), then down
+    // again: every node is evaluated once, however deep the hierarchy.
+    for (size_t n = i; !done[n];) {
+      way_up.push_back(n);
+      const auto parent = positions.find(nodes_[n]->GetParent());
+      if (parent == positions.end()) break;
+      n = parent->second;
+    }
+    while (!way_up.empty()) {
+      const size_t n = way_up.back();
+      way_up.pop_back();
+      const Node& node = *nodes_[n];
+      const auto parent = positions.find(node.GetParent());
+      if (!node.GetParent()) {
+        globals[n] = ComputeLocal(node, time).matrix;
+      } else if (parent != positions.end()) {
+        globals[n] = Combine(node, ComputeLocal(node, time), globals[parent->second], time);
+      } else {
+        globals[n] = node.EvaluateGlobalTransform(time);  // a parent outside the scene's list
+      }
+      done[n] = 1;
+    }
+  }
+  return globals;
 }
 
 }  // namespace fbx

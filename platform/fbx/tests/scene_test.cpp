@@ -293,6 +293,96 @@ TEST(Synthetic, a_cycle_of_parents_is_cut_and_evaluation_ends) {
   }
 }
 
+// A mesh node "body" (at rest at (3, 0, 0)) skinned to a bone (at rest at
+// (0, 4, 0)) by one cluster with the given matrix lines, and any further
+// objects; in FBX 7.4 form with ids, or in FBX 6.1 form with names.
+std::string SkinnedBody(bool legacy, const std::string& cluster_lines, const std::string& more) {
+  if (legacy) {
+    return "; FBX 6.1.0 project file\nObjects: {\n"
+           "Model: \"Model::body\", \"Mesh\" {\nProperties60: {\n"
+           "Property: \"Lcl Translation\", \"Lcl Translation\", \"A\",3,0,0\n}\n"
+           "Vertices: 0,0,0,1,0,0,0,1,0\nPolygonVertexIndex: 0,1,-3\n}\n"
+           "Model: \"Model::bone\", \"Limb\" {\nProperties60: {\n"
+           "Property: \"Lcl Translation\", \"Lcl Translation\", \"A\",0,4,0\n}\n}\n"
+           "Deformer: \"Deformer::Skin body\", \"Skin\" {\n}\n"
+           "Deformer: \"SubDeformer::Cluster bone\", \"Cluster\" {\nIndexes: 0\nWeights: 1\n" + cluster_lines + "}\n" +
+           more + "}\nConnections: {\n"
+           "Connect: \"OO\", \"Model::body\", \"Model::Scene\"\nConnect: \"OO\", \"Model::bone\", \"Model::Scene\"\n"
+           "Connect: \"OO\", \"Deformer::Skin body\", \"Model::body\"\n"
+           "Connect: \"OO\", \"SubDeformer::Cluster bone\", \"Deformer::Skin body\"\n"
+           "Connect: \"OO\", \"Model::bone\", \"SubDeformer::Cluster bone\"\n}\n";
+  }
+  return "; FBX 7.4.0 project file\nObjects: {\n"
+         "Model: 1, \"Model::body\", \"Mesh\" {\nProperties70: {\n"
+         "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",3,0,0\n}\n}\n"
+         "Geometry: 2, \"Geometry::\", \"Mesh\" {\nVertices: *9 {\na: 0,0,0,1,0,0,0,1,0\n}\n"
+         "PolygonVertexIndex: *3 {\na: 0,1,-3\n}\n}\n"
+         "Model: 3, \"Model::bone\", \"LimbNode\" {\nProperties70: {\n"
+         "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,4,0\n}\n}\n"
+         "Deformer: 4, \"Deformer::skin\", \"Skin\" {\n}\n"
+         "Deformer: 5, \"SubDeformer::bone\", \"Cluster\" {\nIndexes: *1 {\na: 0\n}\nWeights: *1 {\na: 1\n}\n" +
+         cluster_lines + "}\n" + more +
+         "}\nConnections: {\nC: \"OO\",1,0\nC: \"OO\",2,1\nC: \"OO\",3,0\nC: \"OO\",4,2\nC: \"OO\",5,4\nC: \"OO\",3,5\n}\n";
+}
+
+std::string MatrixLine(bool legacy, const char* name, const char* values) {
+  return legacy ? std::string(name) + ": " + values + "\n" : std::string(name) + ": *16 {\na: " + values + "\n}\n";
+}
+
+std::string PoseOf(bool legacy, const char* type, const char* body, const char* bone) {
+  auto entry = [&](const char* node_7, const char* node_6, const char* values) {
+    return "PoseNode: {\nNode: " + std::string(legacy ? node_6 : node_7) + "\n" + MatrixLine(legacy, "Matrix", values) +
+           "}\n";
+  };
+  return std::string(legacy ? "Pose: \"Pose::p\", \"" : "Pose: 6, \"Pose::p\", \"") + type + "\" {\nType: \"" + type +
+         "\"\nNbPoseNodes: 2\n" + entry("1", "\"Model::body\"", body) + entry("3", "\"Model::bone\"", bone) + "}\n";
+}
+
+TEST(Synthetic, cluster_bind_matrices_come_from_the_cluster_else_the_bind_pose_else_the_rest_pose) {
+  const char* pose_body = "1,0,0,0,0,1,0,0,0,0,1,0,5,0,0,1";
+  const char* pose_bone = "1,0,0,0,0,1,0,0,0,0,1,0,0,6,0,1";
+  struct Case {
+    const char* what;
+    bool with_matrices;
+    const char* pose_type;  // null for no pose
+    double mesh_x, bone_y;  // expected translations of the two matrices
+  } cases[] = {
+      // The file's "Transform" (1, -2, 0) is relative to the link (0, 2, 0).
+      {"the cluster's own matrices, the mesh's in scene space", true, "BindPose", 1, 2},
+      {"a bind pose stands in for missing matrices", false, "BindPose", 5, 6},
+      {"without a bind pose the nodes at rest", false, nullptr, 3, 4},
+      {"another kind of pose does not count", false, "RestPose", 3, 4},
+  };
+  for (bool legacy : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (legacy ? " (6.1)" : " (7.4)"));
+      const std::string lines = c.with_matrices ? MatrixLine(legacy, "Transform", "1,0,0,0,0,1,0,0,0,0,1,0,1,-2,0,1") +
+                                                      MatrixLine(legacy, "TransformLink", "1,0,0,0,0,1,0,0,0,0,1,0,0,2,0,1")
+                                                : std::string();
+      auto l = LoadText(SkinnedBody(legacy, lines, c.pose_type ? PoseOf(legacy, c.pose_type, pose_body, pose_bone) : ""));
+      ASSERT_TRUE(l->imported);
+      Mesh* mesh = l->scene->GetSrcObject<Mesh>(0);
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_EQ(mesh->GetDeformerCount(DeformerType::kSkin), 1);
+      Cluster* cluster = static_cast<Skin*>(mesh->GetDeformer(0, DeformerType::kSkin))->GetCluster(0);
+      ASSERT_NE(cluster, nullptr);
+      AMatrix mesh_bind, link;
+      cluster->GetTransformMatrix(mesh_bind);
+      cluster->GetTransformLinkMatrix(link);
+      EXPECT_EQ(mesh_bind, AMatrix::Translation(c.mesh_x, 0, 0));
+      EXPECT_EQ(link, AMatrix::Translation(0, c.bone_y, 0));
+      if (c.pose_type) {
+        ASSERT_EQ(l->scene->GetPoseCount(), 1);
+        const Pose& pose = *l->scene->GetPose(0);
+        EXPECT_EQ(pose.IsBindPose(), std::string(c.pose_type) == "BindPose");
+        ASSERT_EQ(pose.GetCount(), 2);
+        EXPECT_STREQ(pose.GetNode(1)->GetName(), "bone");
+        EXPECT_EQ(pose.Find(pose.GetNode(1)), 1);
+      }
+    }
+  }
+}
+
 TEST(Synthetic, fbx_77_files_may_count_time_in_141120000ths_of_a_second) {
   auto l = LoadText(
       "; FBX 7.7.0 project file\nFBXHeaderExtension: {\nFBXHeaderVersion: 1004\nFBXVersion: 7700\n"

@@ -44,9 +44,10 @@ void TouchEverything(Scene* scene, Manager* manager) {
       Skin* skin = static_cast<Skin*>(mesh->GetDeformer(d, DeformerType::kSkin));
       for (int c = 0; c < skin->GetClusterCount(); ++c) {
         Cluster* cluster = skin->GetCluster(c);
-        AMatrix link;
+        AMatrix link, mesh_bind;
         cluster->GetTransformLinkMatrix(link);
-        sink = sink + link.Inverse().Get(0, 0);
+        cluster->GetTransformMatrix(mesh_bind);
+        sink = sink + link.Inverse().Get(0, 0) + mesh_bind.Inverse().Get(3, 0);
         for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k)
           sink = sink + cluster->GetControlPointIndices()[k] + cluster->GetControlPointWeights()[k];
         if (cluster->GetLink()) sink = sink + cluster->GetLink()->EvaluateGlobalTransform(Time(769769300)).Get(3, 1);

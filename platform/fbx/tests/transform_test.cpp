@@ -150,5 +150,41 @@ TEST(Curve, extrapolation_before_and_after_the_keys) {
   manager->Destroy();
 }
 
+TEST(Transform, every_node_of_a_ten_thousand_deep_chain_in_one_pass_equals_each_nodes_own_evaluation) {
+  // Written deepest first, so that the file's order puts every child
+  // before its parent; the inherit types take turns and the scale is not
+  // uniform, so that each type makes a difference.
+  constexpr int kDepth = 10000;
+  std::string objects, connections;
+  for (int i = kDepth; i >= 1; --i) {
+    objects += "Model: " + std::to_string(i) + ", \"Model::n" + std::to_string(i) + "\", \"Null\" { Properties70: {\n" +
+               E("InheritType", i % 3) + P("Lcl Translation", 0.5, 0, 0.25) + P("Lcl Rotation", 1, 2, 3) +
+               P("Lcl Scaling", 1.0002, 0.9998, 1) + "} }\n";
+    connections += "C: \"OO\"," + std::to_string(i) + "," + std::to_string(i - 1) + "\n";
+  }
+  auto l = LoadText("; FBX 7.4.0 project file\nObjects: {\n" + objects + "}\nConnections: {\n" + connections + "}\n");
+  ASSERT_TRUE(l->imported);
+  ASSERT_EQ(l->scene->GetNodeCount(), kDepth + 1);
+  // One node half way down turns with time.
+  Node* turning = FindNode(l->scene, "n5000");
+  Node::Channel channel;
+  channel.curves[2] = MakeCurve(l->scene, {Key(0, 0), Key(1, 90)});
+  turning->animation_[1].push_back(channel);
+
+  for (Time time : {Time::Infinite(), Seconds(0.5)}) {
+    const std::vector<AMatrix> globals = l->scene->EvaluateGlobalTransforms(time);
+    ASSERT_EQ(globals.size(), static_cast<size_t>(kDepth + 1));
+    for (int depth : {0, 1, 2, 3, 4999, 5000, 5001, kDepth}) {
+      Node* node = depth == 0 ? l->scene->GetRootNode() : FindNode(l->scene, "n" + std::to_string(depth));
+      int position = 0;
+      while (l->scene->GetNode(position) != node) ++position;
+      EXPECT_EQ(globals[position], node->EvaluateGlobalTransform(time)) << depth;
+    }
+  }
+  // The turn reaches the bottom of the chain.
+  EXPECT_FALSE(l->scene->EvaluateGlobalTransforms(Seconds(0.5))[1] ==
+               l->scene->EvaluateGlobalTransforms(Time::Infinite())[1]);
+}
+
 }  // namespace
 }  // namespace fbx::testing

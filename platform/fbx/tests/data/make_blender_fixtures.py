@@ -1,6 +1,7 @@
 # Builds small scenes in Blender, exports them as binary FBX 7.4 and writes
-# what Blender itself evaluates (world matrices at frames, mesh counts) next
-# to them, for the FBX reader's tests. The tests never run Blender.
+# what Blender itself evaluates (world matrices at frames, mesh counts, a
+# skinned mesh's deformed vertices) next to them, for the FBX reader's and
+# the import's tests. The tests never run Blender.
 #
 #   blender -b --factory-startup --python-exit-code 1 \
 #       -P make_blender_fixtures.py -- <output folder>
@@ -142,3 +143,77 @@ bpy.ops.object.mode_set(mode="OBJECT")
 export(os.path.join(out, "blender_chain_7400_binary.fbx"))
 write_expected(os.path.join(out, "blender_chain_7400_binary.txt"), ["rig", "body"],
                [("rig", "root"), ("rig", "middle"), ("rig", "tip")])
+
+# A tube of 56 vertices bent by three bones, with the rig and the mesh both
+# away from the origin, exported with the exporter's default settings (which
+# export the action as its own take, its first frame at time 0). Beside it:
+# every vertex as stored and as Blender deforms it at some frames, in
+# Blender's world space.
+clear()
+arm_data = bpy.data.armatures.new("tube_rig")
+arm = bpy.data.objects.new("tube_rig", arm_data)
+bpy.context.scene.collection.objects.link(arm)
+arm.location = (1.5, -2.0, 0.5)
+arm.rotation_euler = (0, 0, math.radians(30))
+bpy.context.view_layer.objects.active = arm
+bpy.ops.object.mode_set(mode="EDIT")
+parent = None
+for i, name in enumerate(("base", "bend", "end")):
+    b = arm_data.edit_bones.new(name)
+    b.head = (0, 0, i)
+    b.tail = (0, 0, i + 1)
+    if parent:
+        b.parent = parent
+        b.use_connect = True
+    parent = b
+bpy.ops.object.mode_set(mode="OBJECT")
+verts, faces = [], []
+for ring in range(7):
+    for k in range(8):
+        a = k * math.pi / 4
+        verts.append((0.25 * math.cos(a), 0.25 * math.sin(a), ring * 0.5 - 0.4))
+for ring in range(6):
+    for k in range(8):
+        faces.append((ring * 8 + k, ring * 8 + (k + 1) % 8, (ring + 1) * 8 + (k + 1) % 8, (ring + 1) * 8 + k))
+tube = mesh_object("tube", verts, faces)
+tube.parent = arm
+tube.location = (0.1, 0.2, 0.4)
+tube.rotation_euler = (math.radians(5), 0, math.radians(-20))
+tube.scale = (1.2, 1.2, 1.0)
+mod = tube.modifiers.new("tube_rig", "ARMATURE")
+mod.object = arm
+for name in ("base", "bend", "end"):
+    tube.vertex_groups.new(name=name)
+for v in range(len(verts)):
+    z = verts[v][2] + 0.4
+    for i, name in enumerate(("base", "bend", "end")):
+        w = max(0.0, 1.0 - abs(z - (i + 0.5)))
+        if w > 0:
+            tube.vertex_groups[name].add([v], w, "REPLACE")
+bpy.context.view_layer.objects.active = arm
+bpy.ops.object.mode_set(mode="POSE")
+for name in ("base", "bend", "end"):
+    pb = arm.pose.bones[name]
+    pb.rotation_mode = "XYZ"
+    for frame, angles in ((1, (0, 0, 0)), (10, (35, 0, -15)), (20, (-20, 30, 40))):
+        pb.rotation_euler = [math.radians(a) for a in angles]
+        pb.keyframe_insert("rotation_euler", frame=frame)
+bpy.ops.object.mode_set(mode="OBJECT")
+bpy.context.scene.frame_set(1)
+bpy.ops.export_scene.fbx(filepath=os.path.join(out, "blender_tube_7400_binary.fbx"))
+with open(os.path.join(out, "blender_tube_7400_binary.txt"), "w") as f:
+    scene = bpy.context.scene
+    scene.frame_set(1)
+    m = tube.matrix_world
+    f.write("object tube 1 %s\n" % " ".join("%.9g" % m[r][c] for r in range(4) for c in range(4)))
+    for i, v in enumerate(tube.data.vertices):
+        f.write("stored %d %s\n" % (i, " ".join("%.9g" % x for x in v.co)))
+    for frame in (1, 5, 10, 15, 20):
+        scene.frame_set(frame)
+        depsgraph = bpy.context.evaluated_depsgraph_get()
+        evaluated = tube.evaluated_get(depsgraph)
+        deformed = evaluated.to_mesh()
+        for i, v in enumerate(deformed.vertices):
+            p = evaluated.matrix_world @ v.co
+            f.write("deformed %d %d %s\n" % (frame, i, " ".join("%.9g" % x for x in p)))
+        evaluated.to_mesh_clear()

@@ -1,0 +1,68 @@
+// The bind matrices of skin clusters, in the form the SDK presents them.
+
+#include <unordered_map>
+
+#include "platform/fbx/scene_builder.h"
+
+namespace fbx {
+namespace {
+
+// Where the clusters that lack a matrix find it: each node's entry in the
+// first bind pose that holds it, else its global matrix at rest. Indexed
+// once, on first need, so that many clusters cost no search each.
+class BindMatrices {
+ public:
+  explicit BindMatrices(const Scene& scene) : scene_(scene) {}
+
+  AMatrix Of(const Node* node) {
+    if (!node) return AMatrix();
+    if (!indexed_) Index();
+    if (const auto it = posed_.find(node); it != posed_.end()) return *it->second;
+    if (const auto it = positions_.find(node); it != positions_.end()) return rest_[it->second];
+    return node->EvaluateGlobalTransform();
+  }
+
+ private:
+  void Index() {
+    for (int i = 0; i < scene_.GetPoseCount(); ++i) {
+      const Pose& pose = *scene_.GetPose(i);
+      if (!pose.IsBindPose()) continue;
+      for (int k = 0; k < pose.GetCount(); ++k) posed_.emplace(pose.GetNode(k), &pose.GetMatrix(k));
+    }
+    rest_ = scene_.EvaluateGlobalTransforms();
+    for (int i = 0; i < scene_.GetNodeCount(); ++i) positions_.emplace(scene_.GetNode(i), i);
+    indexed_ = true;
+  }
+
+  const Scene& scene_;
+  bool indexed_ = false;
+  std::unordered_map<const Node*, const AMatrix*> posed_;
+  std::unordered_map<const Node*, size_t> positions_;
+  std::vector<AMatrix> rest_;
+};
+
+// The node that holds the mesh the cluster's skin deforms, or null.
+const Node* MeshNodeOf(const Cluster& cluster) {
+  for (int i = 0; const Skin* skin = cluster.GetDstObject<Skin>(i); ++i) {
+    if (const Mesh* mesh = skin->GetDstObject<Mesh>(0)) return mesh->GetNode(0);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CompleteClusterMatrices(Scene& scene) {
+  BindMatrices bind(scene);
+  for (const Object::Link& link : scene.sources_) {
+    Cluster* cluster = Cast<Cluster>(link.object);
+    if (!cluster) continue;
+    if (!cluster->has_transform_link_) cluster->transform_link_ = bind.Of(cluster->GetLink());
+    if (cluster->has_transform_) {
+      cluster->transform_ = cluster->transform_ * cluster->transform_link_;
+    } else {
+      cluster->transform_ = bind.Of(MeshNodeOf(*cluster));
+    }
+  }
+}
+
+}  // namespace fbx
