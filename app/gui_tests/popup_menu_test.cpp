@@ -71,11 +71,18 @@ std::vector<ShownItem> RightClickAndChoose(wxListCtrl& list, int row, int choose
   simulator.MouseMove(point);
   RunEventLoopFor(100);
 
-  // The keys go to the open popup, which holds the keyboard.
+  // The keys go to the open popup, which holds the keyboard. A popup that
+  // the keys did not close (its item could not be chosen) is closed with
+  // Escape, so that the test goes on.
   wxTimer keys;
   bool sent = false;
+  int ticksOpen = 0;
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (shown.empty() || sent) return;
+    if (shown.empty() || closed) return;
+    if (sent) {
+      if (++ticksOpen % 5 == 0) simulator.Char(WXK_ESCAPE);
+      return;
+    }
     sent = true;
     if (choose < 0) {
       simulator.Char(WXK_ESCAPE);
