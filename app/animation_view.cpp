@@ -31,6 +31,11 @@ CAnimationView::CAnimationView(wxWindow* parent)
   });
   m_list->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnAnimationCommand(CommandFromWxId(event.GetId())); },
                WxCommandId(ID_ANIMATION_LOAD), WxCommandId(ID_ANIMATION_DELETE));
+  // The popup asks its owner, this list, whether its items are enabled; the
+  // question would otherwise reach the frame, which knows only the routed
+  // commands. Every item is enabled, with or without selected rows.
+  m_list->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, WxCommandId(ID_ANIMATION_LOAD),
+               WxCommandId(ID_ANIMATION_DELETE));
 }
 
 void CAnimationView::OnInitialUpdate() {

@@ -1,5 +1,9 @@
 #include "app/gl_canvas.h"
 
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
 namespace {
 
 const wxGLAttributes& CanvasAttributes() {
@@ -26,8 +30,21 @@ GlCanvasWindow::GlCanvasWindow(wxWindow* parent)
 
 GlCanvasWindow::~GlCanvasWindow() = default;
 
+bool GlCanvasWindow::WaitUntilShownOnScreen(int milliseconds) {
+  // The start runs before the main loop; a loop of its own takes the
+  // window events only, so a click on the half-made frame waits until the
+  // frame is complete.
+  wxGUIEventLoop loop;
+  wxStopWatch watch;
+  while (!(IsShownOnScreen() && IsRealised()) && watch.Time() < milliseconds) {
+    loop.YieldFor(wxEVT_CATEGORY_UI);
+    wxMilliSleep(2);
+  }
+  return IsRealised();
+}
+
 bool GlCanvasWindow::Surface::MakeCurrent() {
-  if (!canvas_.HasContext()) return false;
+  if (!canvas_.HasContext() || !canvas_.IsRealised()) return false;
   return canvas_.SetCurrent(*canvas_.context_);
 }
 

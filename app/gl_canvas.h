@@ -17,6 +17,16 @@ class GlCanvasWindow : public wxGLCanvas {
   // context (MakeCurrent then fails too).
   bool HasContext() const { return context_ != nullptr && context_->IsOK(); }
 
+  // Whether the canvas has its window on the display, which the context
+  // needs before it can be made current. Under a window manager a frame
+  // shown just now is mapped only once the manager has taken it in.
+  bool IsRealised() const { return GetXWindow() != 0; }
+
+  // Runs the toolkit's window events (no user input) until the canvas is
+  // shown on the screen with its window, for at most `milliseconds`. False
+  // when it has no window by then.
+  bool WaitUntilShownOnScreen(int milliseconds);
+
   // The canvas as the graphics layer's window; lives as long as the canvas.
   gpu::Window* GpuWindow() { return &surface_; }
 

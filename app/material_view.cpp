@@ -53,12 +53,14 @@ CMaterialView::CMaterialView(wxWindow* parent)
   rows.Bind(wxEVT_LEFT_DOWN, &CMaterialView::OnLButtonDown, this);
   rows.Bind(wxEVT_RIGHT_DOWN, &CMaterialView::OnRButtonDown, this);
   rows.Bind(wxEVT_LEFT_DCLICK, &CMaterialView::OnLButtonDblClk, this);
-  rows.Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-    UpdateSwatches();
-    event.Skip();
-  });
   m_list->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnMaterialCommand(CommandFromWxId(event.GetId())); },
                WxCommandId(ID_MATERIAL_ADD), WxCommandId(ID_MATERIAL_NUMBER_LAST));
+  // The popup asks its owner, this list, whether its items are enabled; the
+  // question would otherwise reach the frame, which knows only the routed
+  // commands. Every item is enabled; a number without a selected row does
+  // nothing when chosen.
+  m_list->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, WxCommandId(ID_MATERIAL_ADD),
+               WxCommandId(ID_MATERIAL_NUMBER_LAST));
 }
 
 CMaterialView::~CMaterialView() = default;

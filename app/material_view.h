@@ -5,11 +5,12 @@
 // material_list.h.
 //
 // The swatch: a wxListCtrl in report mode with a per-row image in the colour
-// column, redrawn from the scene's materials each time the rows are painted.
-// The generic list control draws cell images itself, so the swatch follows
-// the material at paint time without owner drawing, which the control does
-// not offer; wxDataViewCtrl would need the native tree view's own press
-// handling, which the press rules of this list depend on.
+// column, made from the scene's materials at every update; every change of
+// a material's colour ends in one. The generic list control draws cell
+// images itself, so no owner drawing is needed, which the control does not
+// offer; wxDataViewCtrl would need the native tree view's own press
+// handling, which the press rules of this list depend on. The images are
+// never set while the rows paint: setting them asks for another paint.
 
 #include "platform/framework/view.h"
 

@@ -1,6 +1,7 @@
 #include "app/orvane_app.h"
 
 #include <chrono>
+#include <csignal>
 #include <new>
 
 #include <wx/app.h>
@@ -70,6 +71,10 @@ COrvaneApp::COrvaneApp()
 COrvaneApp::~COrvaneApp() = default;
 
 bool COrvaneApp::InitInstance(const std::vector<std::string>& arguments) {
+  // A file that grows beyond the process's size limit (ulimit -f) fails its
+  // write with EFBIG, which the save reports and cleans up after, instead of
+  // the signal ending the program with the temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   framework::SetMessageBoxService(&m_messageBoxes);
   framework::SetFileDialogService(&m_fileDialogs);
   framework::SetDialogService(&m_dialogs);

@@ -20,8 +20,9 @@ class COrvaneView : public framework::View {
   // Deletes the scene object and clears g_pScene.
   ~COrvaneView() override;
 
-  // Creates the canvas in `parent` and sets up the graphics objects on it;
-  // false when that fails (the canvas is destroyed again).
+  // Creates the canvas in `parent`, waits until it is on the screen (the
+  // frame is shown already) and sets up the graphics objects on it; false
+  // when either fails (the canvas is destroyed again).
   bool OnCreate(wxWindow* parent);
 
   // Releases the graphics objects (clearing the scene) and stops timer 1.

@@ -46,31 +46,37 @@ framework::MessageAnswer WxMessageBoxService::Show(const std::string& text, fram
   }
 }
 
-wxString ToWxWildcard(const std::string& filter) {
+wxString ToWxWildcard(const std::string& filter, bool anyCase) {
   wxString wildcard;
   for (const framework::FileFilter& f : framework::ParseFileFilter(filter)) {
     if (!wildcard.empty()) wildcard += "|";
-    wildcard += ToWx(f.description) + "|" + ToWx(f.pattern);
+    wildcard += ToWx(f.description) + "|" + ToWx(anyCase ? framework::CaseInsensitiveGlob(f.pattern) : f.pattern);
   }
   return wildcard.empty() ? wxString("*") : wildcard;
 }
 
 framework::FileDialogResult WxFileDialogService::Show(const framework::FileDialogRequest& request) {
-  long style = request.open ? wxFD_OPEN : wxFD_SAVE;
-  if (!request.open && (request.flags & framework::OFN_OVERWRITEPROMPT) != 0) style |= wxFD_OVERWRITE_PROMPT;
-  if (request.open && (request.flags & framework::OFN_FILEMUSTEXIST) != 0) style |= wxFD_FILE_MUST_EXIST;
-  const wxString title = request.title.empty() ? (request.open ? wxString(wxFileSelectorPromptStr)
-                                                               : ToWx(std::string(LoadResourceString(61441))))
-                                               : ToWx(request.title);
-  wxFileDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, title, wxEmptyString,
-                      ToWx(request.fileName), ToWxWildcard(request.filter), style);
-  dialog.SetFilterIndex(request.filterIndex > 0 ? request.filterIndex - 1 : 0);
-  framework::FileDialogResult result;
-  if (dialog.ShowModal() != wxID_OK) return result;
-  result.code = IDOK;
-  result.path = framework::ApplyDefaultExtension(FromWx(dialog.GetPath()), request.defaultExtension);
-  result.filterIndex = dialog.GetFilterIndex() + 1;
-  return result;
+  // The toolkit's dialog only chooses the name: the extension and the
+  // question before replacing a file come after, for the completed name
+  // (the toolkit's own question would see the name as typed).
+  return framework::RunFileDialog(request, [](const framework::FileDialogRequest& shown) {
+    long style = shown.open ? wxFD_OPEN : wxFD_SAVE;
+    if (shown.open && (shown.flags & framework::OFN_FILEMUSTEXIST) != 0) style |= wxFD_FILE_MUST_EXIST;
+    const wxString title = shown.title.empty() ? (shown.open ? wxString(wxFileSelectorPromptStr)
+                                                             : ToWx(std::string(LoadResourceString(61441))))
+                                               : ToWx(shown.title);
+    // The open filters match extensions in either case. The save filters
+    // stay as written: the toolkit adds their extension to an initial name.
+    wxFileDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, title, wxEmptyString,
+                        ToWx(shown.fileName), ToWxWildcard(shown.filter, shown.open), style);
+    dialog.SetFilterIndex(shown.filterIndex > 0 ? shown.filterIndex - 1 : 0);
+    framework::FileDialogResult result;
+    if (dialog.ShowModal() != wxID_OK) return result;
+    result.code = IDOK;
+    result.path = FromWx(dialog.GetPath());
+    result.filterIndex = dialog.GetFilterIndex() + 1;
+    return result;
+  });
 }
 
 WxSettingsStore::WxSettingsStore() = default;

@@ -30,8 +30,9 @@ class WxFileDialogService : public framework::FileDialogService {
 };
 
 // A "description|pattern|" filter in wx's form ("description|pattern|...",
-// patterns separated by ';').
-wxString ToWxWildcard(const std::string& filter);
+// patterns separated by ';'); with `anyCase` the patterns match letters in
+// either case.
+wxString ToWxWildcard(const std::string& filter, bool anyCase);
 
 // Values kept by wxConfig under the application's name ("Orvane"): a
 // section is a group, a key an entry. The configuration is opened on first

@@ -5,7 +5,7 @@
 #include "platform/framework/file.h"
 
 bool WriteExportFile(const std::string& path, framework::TextEncoding nameEncoding,
-                     const std::function<void(framework::TextWriter&)>& body) {
+                     const std::function<void(framework::TextWriter&)>& body, std::exception_ptr* failure) {
   try {
     framework::OutputFile file;
     file.Open(path);
@@ -16,6 +16,7 @@ bool WriteExportFile(const std::string& path, framework::TextEncoding nameEncodi
     return true;
   } catch (const std::exception&) {
     // The output file's destructor has removed the temporary file.
+    if (failure != nullptr) *failure = std::current_exception();
     return false;
   }
 }

@@ -14,15 +14,20 @@
 // are in the export encoding in force (framework::GetExportEncoding), which
 // the first script export that finds a model switches to code page 932.
 
+#include <exception>
 #include <string>
 
+// `failure`, where given, receives why a file could not be created or
+// written (a framework::FileException for a file error, with its cause); it
+// is left alone otherwise.
+
 // False when the file cannot be created or written.
-bool ExportMqo(const std::string& path, float scale);
+bool ExportMqo(const std::string& path, float scale, std::exception_ptr* failure = nullptr);
 
 // False when the scene holds no model (no file is touched) or when the file
 // cannot be created or written.
-bool ExportBoneAnimation(const std::string& path, float scale);
+bool ExportBoneAnimation(const std::string& path, float scale, std::exception_ptr* failure = nullptr);
 
 // False when the scene holds no model (nothing happens) or when the file
 // cannot be created or written.
-bool ExportScript(const std::string& path);
+bool ExportScript(const std::string& path, std::exception_ptr* failure = nullptr);

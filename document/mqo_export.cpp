@@ -139,17 +139,17 @@ bool CModel::WriteMqoObject(TextWriter& out, float scale) const {
   return true;
 }
 
-bool ExportMqo(const std::string& path, float scale) {
+bool ExportMqo(const std::string& path, float scale, std::exception_ptr* failure) {
   const CVelmora3D& scene = *g_pScene;
   return WriteExportFile(path, framework::GetExportEncoding(), [&](TextWriter& out) {
     WriteHeader(out);
     WriteMaterials(out, scene.m_materials);
     for (const CModel& model : scene.m_models) WriteObject(out, model, scale);
     out.Text("Eof\n");
-  });
+  }, failure);
 }
 
-bool ExportBoneAnimation(const std::string& path, float scale) {
+bool ExportBoneAnimation(const std::string& path, float scale, std::exception_ptr* failure) {
   const CVelmora3D& scene = *g_pScene;
   if (scene.m_models.empty()) return false;
   return WriteExportFile(path, framework::GetExportEncoding(), [&](TextWriter& out) {
@@ -165,5 +165,5 @@ bool ExportBoneAnimation(const std::string& path, float scale) {
       WriteBoneAnimation(out, model.m_animations[a], numbers, scene.m_fpsChoice);
     }
     out.Text("Eof\n");
-  });
+  }, failure);
 }

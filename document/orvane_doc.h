@@ -63,12 +63,18 @@ class COrvaneDoc : public framework::Document {
   //   model file from the document's folder keeping the document's
   //   materials, and every named animation file is imported in order; the
   //   names (and material-number lists) of those that fail are dropped.
+  //   When the model file cannot be opened no animation is imported and the
+  //   names and lists stay as stored, so a save keeps them.
   // - "fbx": the path becomes "無題" in the file's folder, a new loader
   //   imports the file with its own materials, and the scene's FBX file name
   //   becomes the file's name.
   // - anything else: nothing is loaded.
   // The scene is reset and the file's folder made the current directory
-  // first in every case; a successful open ends with hint 2 and true.
+  // first in every case; a successful open ends with hint 2 and true. A
+  // model file (named by the document, or opened) that cannot be opened or
+  // is read only in part does not fail the open: after hint 2 one message
+  // names it and says why (missing, not a file, not an FBX file, an
+  // unsupported version, damaged).
   bool OnOpenDocument(const std::string& path) override;
 
   // Writes the archive to `path`; on success the document takes the path

@@ -1,6 +1,7 @@
 // The document's commands: Open, Save, Save As, Load animation, and the
 // command table. Settings is in setting_dialog.cpp.
 
+#include <exception>
 #include <numeric>
 
 #include "document/exporters.h"
@@ -8,7 +9,6 @@
 #include "fbximport/animation_import.h"
 #include "fbximport/fbx_loader.h"
 #include "platform/framework/command_ids.h"
-#include "platform/framework/file.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/file_error.h"
 #include "platform/framework/message_box.h"
@@ -29,15 +29,12 @@ framework::FileDialogResult ShowDocumentFileDialog(bool open, const char* defaul
   return framework::ShowFileDialog(request);
 }
 
-// The exporters tell only that the file could not be written. Preparing the
-// same target again finds the cause when it lies in the path (a missing or
-// read-only folder, a folder in the file's place); a failure further on
-// (a full disk) is reported as the general file error.
-std::string ExportFailureText(const std::string& path) {
+// The text for an export that could not write `path`: the file error's own
+// text for its cause, as the archive's save shows it for the same cause; the
+// general file error for any other failure.
+std::string ExportFailureText(const std::string& path, std::exception_ptr failure) {
   try {
-    framework::OutputFile probe;
-    probe.Open(path);
-    probe.Discard();
+    if (failure) std::rethrow_exception(failure);
   } catch (const framework::FileException& error) {
     return framework::FileErrorText(error.cause(), path);
   } catch (...) {
@@ -80,6 +77,7 @@ void COrvaneDoc::OnFileSaveAs() {
   SetCurrentDirectoryToFile(path);
 
   bool exported = true;
+  std::exception_ptr failure;
   switch (chosen.filterIndex) {
     case 1:
       OnSaveDocument(path);  // reports its own failure
@@ -87,20 +85,21 @@ void COrvaneDoc::OnFileSaveAs() {
     case 2:
       // Without a model there is nothing to write and no file is touched.
       if (g_pScene->m_models.empty()) return;
-      exported = ExportBoneAnimation(path, 1.0f);
+      exported = ExportBoneAnimation(path, 1.0f, &failure);
       break;
     case 3:
-      exported = ExportMqo(path, 1.0f);
+      exported = ExportMqo(path, 1.0f, &failure);
       break;
     case 4:
       if (g_pScene->m_models.empty()) return;
-      exported = ExportScript(path);
+      exported = ExportScript(path, &failure);
       break;
     default:
       return;
   }
   if (!exported)
-    framework::ShowMessageBox(ExportFailureText(path), framework::MessageButtons::Ok, framework::MessageIcon::Warning);
+    framework::ShowMessageBox(ExportFailureText(path, failure), framework::MessageButtons::Ok,
+                              framework::MessageIcon::Warning);
 }
 
 void COrvaneDoc::OnLoadAnimation() {

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/framework/file_error.h"
 #include "platform/framework/framework_strings.h"
 #include "platform/framework/message_box.h"
+#include "platform/framework/path_name.h"
 #include "platform/framework/text.h"
 #include "platform/gpu/objects.h"
 #include "scene/node_matrix_provider.h"
@@ -51,14 +54,14 @@ void PrepareImportedModels() {
 // memory in any of them ends this import, not the program: the open goes on
 // as with a model file that cannot be read (no model; for an FBX file no
 // materials either, as it would have replaced them), after the message the
-// framework gives for an open that failed.
-void ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, bool replaceMaterials) {
+// framework gives for an open that failed; false then.
+bool ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, bool replaceMaterials) {
   CVelmora3D& scene = *g_pScene;
   std::exception_ptr failure;
   try {
     ImportFbxFile(path, *loader, replaceMaterials);
     PrepareImportedModels();
-    return;
+    return true;
   } catch (const std::bad_alloc&) {
     failure = std::current_exception();
   } catch (const std::length_error&) {
@@ -77,6 +80,7 @@ void ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, b
   loader = std::make_unique<CFbxLoader>();
   framework::ShowMessageBox(framework::DocumentErrorMessage(failure, false), framework::MessageButtons::Ok,
                             framework::MessageIcon::Warning);
+  return false;
 }
 
 // Imports the document's animation files in order and drops the names, and
@@ -98,6 +102,42 @@ void ImportDocumentAnimations(CFbxLoader& loader) {
   }
 }
 
+// Why the model file at `path` could not be read, as the user can act on it.
+std::string ModelFileProblem(const std::string& path, const fbx::Error& status) {
+  switch (status.kind) {
+    case fbx::ErrorKind::kNone:
+      break;
+    case fbx::ErrorKind::kFileNotFound: {
+      std::error_code error;
+      const std::filesystem::file_status file = std::filesystem::status(path, error);
+      if (!std::filesystem::exists(file)) return "ファイルが見つかりません。";
+      if (!std::filesystem::is_regular_file(file)) return "ファイルではありません。";
+      return "アクセスが拒否されたか、読み取り中にエラーが発生しました。";
+    }
+    case fbx::ErrorKind::kNotFbx:
+      return "FBX ファイルではありません。";
+    case fbx::ErrorKind::kUnsupported:
+      return "このバージョンまたは形式の FBX ファイルには対応していません。";
+    case fbx::ErrorKind::kTruncated:
+    case fbx::ErrorKind::kCorrupt:
+      return "ファイルが壊れています。";
+    case fbx::ErrorKind::kLimit:
+      return "ファイルのデータが読み込める量を超えています。";
+  }
+  return "予期しないエラーが発生しました。";
+}
+
+// The message for a model file that could not be read, or read only in
+// part; none when it was read whole or no model file is named.
+std::optional<std::string> ModelFileReport(const std::string& name, const CFbxLoader& loader) {
+  const bool opened = loader.m_pScene != nullptr;
+  if (name.empty() || (opened && !loader.m_loadStatus)) return std::nullopt;
+  const std::string path = framework::FullPath(name);
+  const std::string headline = opened ? "モデルファイル %1 は一部しか読み込めませんでした。"
+                                      : "モデルファイル %1 を読み込めませんでした。";
+  return framework::FormatString1(headline, path) + "\n" + ModelFileProblem(path, loader.m_loadStatus);
+}
+
 }  // namespace
 
 bool COrvaneDoc::OnNewDocument() {
@@ -113,22 +153,32 @@ bool COrvaneDoc::OnOpenDocument(const std::string& path) {
   g_pScene->Reset();
   SetCurrentDirectoryToFile(path);
 
+  std::optional<std::string> report;
   if (framework::EqualsNoCase(extension, "orvane")) {
     if (!Document::OnOpenDocument(path)) return false;
     SetPathName(path, true);
     m_pLoader = std::make_unique<CFbxLoader>();
     // The stored name has no folder: the model file is looked for beside the
     // document. One that cannot be opened adds no model and the open goes on.
-    ImportModel(g_pScene->m_fbxFileName, m_pLoader, false);
-    ImportDocumentAnimations(*m_pLoader);
+    // Without the model no animation can be imported. The animation names
+    // and their material numbers then stay as the document stored them, so
+    // that a save does not lose them and the next open with the model file
+    // in place brings everything back.
+    if (ImportModel(g_pScene->m_fbxFileName, m_pLoader, false))
+      report = ModelFileReport(g_pScene->m_fbxFileName, *m_pLoader);
+    if (m_pLoader->m_pScene != nullptr) ImportDocumentAnimations(*m_pLoader);
   } else if (framework::EqualsNoCase(extension, "fbx")) {
     SetPathName(framework::kUntitledText, false);
     m_pLoader = std::make_unique<CFbxLoader>();
-    ImportModel(path, m_pLoader, true);
+    const bool imported = ImportModel(path, m_pLoader, true);
     GetFileNamePart(g_pScene->m_fbxFileName, path);
+    if (imported) report = ModelFileReport(path, *m_pLoader);
   }
 
   UpdateAllViews(nullptr, kHintOpenFinished);
+  // The open stands (the document keeps its materials, camera and settings);
+  // the user learns why the model is missing or incomplete.
+  if (report) framework::ShowMessageBox(*report, framework::MessageButtons::Ok, framework::MessageIcon::Warning);
   return true;
 }
 

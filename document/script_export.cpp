@@ -128,7 +128,7 @@ bool CModel::WriteScriptMatrices(TextWriter& out, const std::vector<std::vector<
   return true;
 }
 
-bool ExportScript(const std::string& path) {
+bool ExportScript(const std::string& path, std::exception_ptr* failure) {
   const CVelmora3D& scene = *g_pScene;
   if (scene.m_models.empty()) return false;
   // From the first script export on, 8-bit export files are written in code
@@ -157,5 +157,5 @@ bool ExportScript(const std::string& path) {
     }
     out.Text("\n\tthis.initBuffers();\n};\n");
     out.Name(name).Text(animated ? ".prototype = new BoneModel3D();\n" : ".prototype = new Model3D();\n");
-  });
+  }, failure);
 }

@@ -24,7 +24,10 @@ bool CFbxLoader::Load(const char* path) {
     m_pManager->SetIOSettings(fbx::IOSettings::Create(m_pManager, "IOSRoot"));
 
     fbx::Importer* importer = fbx::Importer::Create(m_pManager, "");
-    if (!importer->Initialize(path, -1, m_pManager->GetIOSettings())) {
+    const bool opened = importer->Initialize(path, -1, m_pManager->GetIOSettings());
+    // A damaged file whose format was recognised opens with its damage noted.
+    m_loadStatus = importer->GetStatus();
+    if (!opened) {
       // Freed now rather than with the manager: it may hold a whole file.
       importer->Destroy();
       return false;
@@ -52,6 +55,7 @@ bool CFbxLoader::Load(const char* path) {
   } catch (const std::length_error&) {
   }
   Clear();
+  m_loadStatus = {fbx::ErrorKind::kLimit, "out of memory", 0};
   return false;
 }
 

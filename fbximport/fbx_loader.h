@@ -11,6 +11,7 @@
 
 #include "fbximport/imported_material.h"
 #include "fbximport/imported_mesh.h"
+#include "platform/fbx/document.h"
 #include "platform/fbx/math.h"
 #include "scene/math.h"
 #include "scene/node_matrix_provider.h"
@@ -37,7 +38,8 @@ class CFbxLoader final : public NodeMatrixProvider {
   // Imports the FBX model file at `path` (8-bit path of this machine) into
   // the model scene, triangulates it and reads its material and mesh
   // records. Called once per loader. False when the file cannot be opened
-  // or is no FBX file; the records then stay empty. Shows no message.
+  // or is no FBX file; the records then stay empty. Shows no message; what
+  // went wrong is kept in m_loadStatus.
   bool Load(const char* path);
 
   // Destroys the model scene and the manager (with everything made through
@@ -77,6 +79,11 @@ class CFbxLoader final : public NodeMatrixProvider {
 
   fbx::Manager* m_pManager = nullptr;
   fbx::Scene* m_pScene = nullptr;
+  // What the last Load met: why the file could not be opened (Load gave
+  // false and m_pScene is null), or the damage in a file that was read only
+  // in part (m_pScene holds what could be read); no error after a whole
+  // read.
+  fbx::Error m_loadStatus;
   std::vector<ImportedMesh> m_meshes;
   std::vector<ImportedMaterial> m_materialRecords;
   // Material name (8-bit) to the first position that bears it.

@@ -273,19 +273,31 @@ TEST_F(DocumentOpen, SecondOfThreeAnimationFilesMissingLeavesTheFirstAndThird) {
   EXPECT_EQ(messages_.Texts(), Names{"アニメーション初期化失敗"});
 }
 
-// Without a model file, or with one that has no material, no animation can
-// be imported: the document keeps its materials and settings and drops
-// every animation file name and list.
-TEST_F(DocumentOpen, DocumentWithoutUsableModelDropsItsAnimations) {
+// A document whose model file cannot be read opens with its materials and
+// settings, says which file and why, and keeps its animation names and
+// material numbers for the next save. With a model that has no material no
+// animation can be imported: their names and lists are dropped.
+TEST_F(DocumentOpen, DocumentWithoutItsModelSaysWhyAndKeepsItsAnimations) {
   CopyModel(kMotion50, "walk.fbx");
   CopyModel(kNoMaterial);
   struct Case {
     std::string model;
     size_t models;
+    std::string message;  // "" for none
+    bool animationsKept;
   };
-  for (const Case& c : {Case{"missing.fbx", 0}, Case{"", 0}, Case{"..", 0}, Case{kNoMaterial, 1}}) {
+  const Case cases[] = {
+      {"missing.fbx", 0, "モデルファイル " + folder_.File("missing.fbx") + " を読み込めませんでした。\nファイルが見つかりません。",
+       true},
+      {"", 0, "", true},
+      {"..", 0, "モデルファイル " + framework::FullPath(folder_.File("..")) + " を読み込めませんでした。\nファイルではありません。",
+       true},
+      {kNoMaterial, 1, "", false},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     const std::string path = WriteDocument("project.orvane", c.model, {"walk.fbx", "walk.fbx"});
+    messages_.messages.clear();
     ASSERT_TRUE(FrameworkOpen(path));
 
     EXPECT_EQ(hints(), "20");
@@ -295,10 +307,69 @@ TEST_F(DocumentOpen, DocumentWithoutUsableModelDropsItsAnimations) {
     EXPECT_EQ(scene().m_materials[0].GetName(), "DocMaterialA");
     EXPECT_EQ(scene().m_smoothingAngle, 45.0f);
     EXPECT_EQ(scene().m_distance, -250.0f);
-    EXPECT_TRUE(scene().m_animationFiles.empty());
-    EXPECT_TRUE(scene().m_animationMaterials.empty());
-    EXPECT_TRUE(messages_.messages.empty());
+    EXPECT_EQ(scene().m_animationFiles, c.animationsKept ? (Names{"walk.fbx", "walk.fbx"}) : Names{});
+    EXPECT_EQ(scene().m_animationMaterials, c.animationsKept ? (Lists{{0, 10}, {1, 11}}) : Lists{});
+    EXPECT_EQ(messages_.Texts(), c.message.empty() ? Names{} : Names{c.message});
   }
+}
+
+// Saved without its model, the document loses nothing: with the model file
+// back in place everything opens again.
+TEST_F(DocumentOpen, ADocumentSavedWhileItsModelWasMissingOpensWholeWithTheModelBack) {
+  CopyModel(kMotion50, "walk.fbx");
+  CopyModel(kMotion93, "run.fbx");
+  const std::string path = WriteDocument("project.orvane", kCubes, {"walk.fbx", "run.fbx"});
+  ASSERT_TRUE(FrameworkOpen(path));
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  ASSERT_TRUE(doc().OnSaveDocument(path));
+
+  CopyModel(kCubes);
+  ASSERT_TRUE(FrameworkOpen(path));
+  EXPECT_EQ(messages_.messages.size(), 1u);
+  EXPECT_EQ(scene().m_models.size(), 4u);
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {1, 11}}));
+  ASSERT_EQ(scene().m_models[0].m_animations.size(), 2u);
+  EXPECT_EQ(scene().m_models[0].m_animations[1].frames.size(), 93u);
+}
+
+// An FBX file that cannot be read opens as the empty scene it gives, under
+// its name, with one message that names it and says why.
+TEST_F(DocumentOpen, AnFbxFileThatCannotBeReadIsReportedWithTheReason) {
+  std::filesystem::create_directories(folder_.File("folder.fbx"));
+  WriteFile(folder_.File("notes.fbx"), "These are my notes, not a model.\n");
+  std::string header = ReadFile(kModels + "box.fbx");
+  WriteFile(folder_.File("half.fbx"), header.substr(0, header.size() / 2));
+  header[23] = '\xB8';  // version 3000
+  header[24] = '\x0B';
+  WriteFile(folder_.File("old.fbx"), header);
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const std::string cannot = " を読み込めませんでした。\n";
+  const Case cases[] = {
+      {"gone.fbx", cannot + "ファイルが見つかりません。"},
+      {"folder.fbx", cannot + "ファイルではありません。"},
+      {"notes.fbx", cannot + "FBX ファイルではありません。"},
+      {"old.fbx", cannot + "このバージョンまたは形式の FBX ファイルには対応していません。"},
+      {"half.fbx", " は一部しか読み込めませんでした。\nファイルが壊れています。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder_.File(c.name);
+    messages_.messages.clear();
+    hints().clear();
+    ASSERT_TRUE(FrameworkOpen(path));
+    EXPECT_EQ(hints(), "20");
+    EXPECT_EQ(doc().GetTitle(), c.name);
+    EXPECT_EQ(scene().m_fbxFileName, c.name);
+    EXPECT_TRUE(scene().m_models.empty());
+    EXPECT_EQ(messages_.Texts(), Names{"モデルファイル " + path + c.message});
+  }
+  messages_.messages.clear();
+  ASSERT_TRUE(FrameworkOpen(CopyModel(kCubes)));
+  EXPECT_TRUE(messages_.messages.empty()) << "a file read whole is not reported";
 }
 
 // An empty document reads nothing: the scene keeps its defaults and the FBX
@@ -321,6 +392,8 @@ TEST_F(DocumentOpen, EmptyDocumentKeepsTheFbxFileNameAndLooksForItInItsFolder) {
     EXPECT_EQ(scene().m_fbxFileName, kCubes);
     EXPECT_EQ(scene().m_distance, -1000.0f);
     EXPECT_EQ(scene().m_models.size(), modelThere ? 4u : 0u);
+    EXPECT_EQ(messages_.messages.size(), modelThere ? 0u : 1u);
+    messages_.messages.clear();
     // Kept from before, not read from an archive: the model's materials.
     EXPECT_EQ(scene().m_materials.size(), 0u);
   }

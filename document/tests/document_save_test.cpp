@@ -166,17 +166,22 @@ TEST_F(DocumentSave, FailedExportShowsTheFileError) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder_.File("taken.js")));
 
-  // A write that fails part-way (the disk fills) names no cause of the path:
-  // the general file error, and the previous file stays.
+  // A write that fails part-way because the disk fills: the same text as
+  // the archive's save shows for that cause, and the previous file stays.
   const std::string full = folder_.File("full.mqo");
+  const std::string fullDocument = folder_.File("full.orvane");
   WriteFile(full, "previous");
   messages_.messages.clear();
   files_.answers.push_back(ScriptedFileDialog::Choose(full, 3));
+  files_.answers.push_back(ScriptedFileDialog::Choose(fullDocument, 1));
   {
     FileSizeLimit limit(100);
     doc().OnFileSaveAs();
+    doc().OnFileSaveAs();
   }
-  EXPECT_EQ(messages_.Texts(), Names{framework::FileErrorText(framework::FileException::Cause::Generic, full)});
+  EXPECT_EQ(messages_.Texts(), (Names{framework::FileErrorText(framework::FileException::Cause::DiskFull, full),
+                                      framework::FileErrorText(framework::FileException::Cause::DiskFull,
+                                                               fullDocument)}));
   EXPECT_EQ(ReadFile(full), "previous");
 }
 

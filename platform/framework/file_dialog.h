@@ -3,6 +3,7 @@
 // window implementation, tests install a ScriptedFileDialog.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,39 @@ std::vector<FileFilter> ParseFileFilter(std::string_view filter);
 // `path` with "." and `defaultExtension` appended when its file name has no
 // '.', as the dialogs do for a name typed without extension.
 std::string ApplyDefaultExtension(const std::string& path, const std::string& defaultExtension);
+
+// The extension (no dot) of filter `filterIndex` (1-based) of `filter`: its
+// first glob's when that is "*." and a plain extension; empty for "*.*",
+// "*" or an index without filter.
+std::string FilterExtension(std::string_view filter, int filterIndex);
+
+// The file that a dialog's answer `path`, with filter `filterIndex`
+// selected, stands for, as the dialogs of the platform these come from
+// give it:
+// - open: the file as chosen when it exists (a picked file, with or without
+//   extension); otherwise a name without extension gets the default
+//   extension, as a name typed without one does;
+// - save: a name without extension gets the selected filter's extension,
+//   or the default extension when that filter names none ("*.*").
+std::string CompleteChosenPath(const FileDialogRequest& request, const std::string& path, int filterIndex);
+
+// The question asked before a save replaces an existing file (%1: the path).
+inline constexpr const char* kOverwriteQuestion = "%1 は既に存在します。\n上書きしますか?";
+
+// Runs a file dialog whose window part is `showWindow` (it shows the dialog
+// and gives the name as the user typed or picked it, without adding any
+// extension or asking anything). The name is completed (CompleteChosenPath)
+// and, for a save with OFN_OVERWRITEPROMPT, an existing file (not a folder)
+// of the completed name is replaced only after the user answers Yes to
+// kOverwriteQuestion; No shows the dialog again with that name.
+FileDialogResult RunFileDialog(const FileDialogRequest& request,
+                               const std::function<FileDialogResult(const FileDialogRequest&)>& showWindow);
+
+// `glob` with every ASCII letter written as a class of both cases
+// ("*.fbx" gives "*.[fF][bB][xX]"), for dialogs that compare names with
+// their case; users' files from other systems often have upper-case
+// extensions.
+std::string CaseInsensitiveGlob(std::string_view glob);
 
 // Records every request and answers from a script (Cancel when the script is
 // empty). Installs itself for its lifetime.

@@ -1,0 +1,224 @@
+// The lists' popup menus as a user meets them: a right click on the list
+// through the window system, the menu's items as it shows them, and an item
+// chosen with the keyboard, as a user may.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "app/animation_view.h"
+#include "app/gui_tests/gui_fixture.h"
+#include "app/main_frame.h"
+#include "app/material_view.h"
+#include "app/orvane_app.h"
+#include "app/wx_services.h"
+#include "platform/framework/document.h"
+#include "platform/framework/file_dialog.h"
+#include "scene/velmora3d.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// An item of a popup as it was shown: its caption and whether it could be
+// chosen.
+struct ShownItem {
+  std::string caption;
+  bool enabled;
+  bool operator==(const ShownItem&) const = default;
+};
+
+// Right-clicks `list` at the middle of `row` (-1: below the last row) and,
+// once the popup is open, chooses item `choose` (0-based) with the keyboard
+// (Down once per item, then Return), or closes the popup with Escape when
+// `choose` is -1. Gives the items the popup showed; none when it did not
+// open.
+std::vector<ShownItem> RightClickAndChoose(wxListCtrl& list, int row, int choose) {
+  wxUIActionSimulator simulator;
+  std::vector<ShownItem> shown;
+  bool closed = false;
+  // Sees the popup's events before the list does.
+  wxEvtHandler spy;
+  spy.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (menu == nullptr || !shown.empty()) return;
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+      shown.push_back({FromWx(item->GetItemLabelText()), item->IsEnabled()});
+    }
+  });
+  spy.Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+    event.Skip();
+    closed = true;
+  });
+  list.PushEventHandler(&spy);
+
+  wxRect rect;
+  if (row >= 0) {
+    list.GetItemRect(row, rect);
+  } else {
+    list.GetItemRect(list.GetItemCount() - 1, rect);
+    rect.y += rect.height * 2;
+  }
+  const wxPoint point = list.ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2));
+  simulator.MouseMove(point);
+  RunEventLoopFor(100);
+
+  // The keys go to the open popup, which holds the keyboard. A popup that
+  // the keys did not close (its item could not be chosen) is closed with
+  // Escape, so that the test goes on.
+  wxTimer keys;
+  bool sent = false;
+  int ticksOpen = 0;
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (shown.empty() || closed) return;
+    if (sent) {
+      if (++ticksOpen % 5 == 0) simulator.Char(WXK_ESCAPE);
+      return;
+    }
+    sent = true;
+    if (choose < 0) {
+      simulator.Char(WXK_ESCAPE);
+      return;
+    }
+    for (int i = 0; i <= choose; ++i) simulator.Char(WXK_DOWN);
+    simulator.Char(WXK_RETURN);
+  });
+  keys.Start(300);
+  simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+  for (int waited = 0; waited < 15000 && !(sent && closed); waited += 50) RunEventLoopFor(50);
+  RunEventLoopFor(200);
+  keys.Stop();
+  list.PopEventHandler();
+  EXPECT_TRUE(sent) << "the popup did not open";
+  EXPECT_TRUE(closed) << "the popup did not close";
+  return shown;
+}
+
+void AddAnimatedModel(CVelmora3D& scene, const Names& names, int frames) {
+  CModel model;
+  for (const std::string& name : names) {
+    BoneAnimation animation;
+    animation.name = name;
+    animation.frames.assign(frames, std::vector<Matrix4>(1, Matrix4::Identity()));
+    model.m_animations.push_back(animation);
+  }
+  scene.m_models.push_back(model);
+}
+
+Names AnimationNames() {
+  Names names;
+  for (const BoneAnimation& animation : g_pScene->m_models.at(0).m_animations) names.push_back(animation.name);
+  return names;
+}
+
+framework::Document& Document() { return *theApp.GetDocument(); }
+
+void SelectRows(wxListCtrl& list, const std::vector<int>& rows) {
+  for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, wxLIST_STATE_SELECTED);
+  for (int row : rows) list.SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+const std::vector<ShownItem> kAnimationMenu = {
+    {"アニメーション読込", true}, {"1フレームのポーズに", true}, {"アニメーション削除", true}};
+
+}  // namespace
+
+// Every item of the animation list's popup is enabled, with or without
+// selected rows, and runs its command on the rows selected before the press.
+TEST(PopupMenu, TheAnimationListsItemsAreEnabledAndActOnTheRowsSelectedBeforeThePress) {
+  CMainFrame& frame = MainFrame();
+  wxListCtrl& list = *frame.GetAnimationView()->GetListCtrl();
+  struct Case {
+    std::vector<int> selected;
+    int pressed;  // the row under the right click
+    int item;
+    Names names;  // the animations afterwards
+    int frames1;  // frame count of the animation then at row 1
+  };
+  const Case cases[] = {
+      {{}, 0, 2, {"a0", "a1", "a2"}, 3},        // nothing selected: nothing deleted
+      {{0, 2}, 1, 2, {"a1"}, 0},                 // deletes the selected rows, not the pressed one
+      {{1}, 2, 1, {"a0", "a1", "a2"}, 1},        // one-frame pose of row 1
+      {{}, -1, 1, {"a0", "a1", "a2"}, 3},        // a press below the rows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "item " << c.item << " pressed " << c.pressed);
+    g_pScene->Reset();
+    AddAnimatedModel(*g_pScene, {"a0", "a1", "a2"}, 3);
+    g_pScene->m_animationFiles = {"f0", "f1", "f2"};
+    g_pScene->m_animationMaterials = {{0}, {1}, {2}};
+    Document().UpdateAllViews(nullptr, 1);
+    Document().SetModifiedFlag(false);
+    SelectRows(list, c.selected);
+    RunEventLoopFor(50);
+
+    EXPECT_EQ(RightClickAndChoose(list, c.pressed, c.item), kAnimationMenu);
+    EXPECT_EQ(AnimationNames(), c.names);
+    if (c.names.size() > 1) {
+      EXPECT_EQ(g_pScene->m_models[0].m_animations[1].frames.size(), size_t(c.frames1));
+    }
+    EXPECT_TRUE(Document().IsModified());
+  }
+
+  // Loading asks for a motion file; cancelling it still marks the document.
+  framework::ScriptedFileDialog files;
+  Document().SetModifiedFlag(false);
+  EXPECT_EQ(RightClickAndChoose(list, 0, 0), kAnimationMenu);
+  ASSERT_EQ(files.requests.size(), 1u);
+  EXPECT_EQ(files.requests[0].filter, "FBXモーションファイル(*.fbx)|*.fbx|");
+  EXPECT_TRUE(Document().IsModified());
+
+  g_pScene->Reset();
+  Document().UpdateAllViews(nullptr, 0);
+  Document().SetModifiedFlag(false);
+}
+
+// The material list's popup: adding and deleting are always enabled, and
+// the current animation's material numbers follow them, each enabled.
+TEST(PopupMenu, TheMaterialListsItemsAreEnabledAndANumberGoesToThePressedRow) {
+  CMainFrame& frame = MainFrame();
+  wxListCtrl& list = *frame.GetMaterialView()->GetListCtrl();
+  const std::vector<ShownItem> withoutNumbers = {{"マテリアル追加", true}, {"マテリアル削除", true}};
+  const std::vector<ShownItem> withNumbers = {
+      {"マテリアル追加", true}, {"マテリアル削除", true}, {"0", true}, {"1", true}, {"2", true}};
+  struct Case {
+    bool animation;  // whether the current animation has a material-number list
+    int pressed;
+    int item;
+    std::vector<ShownItem> shown;
+    size_t materials;           // afterwards
+    std::vector<int> numbers;  // the current animation's list afterwards
+  };
+  const Case cases[] = {
+      {false, 0, 0, withoutNumbers, 4, {}},               // add
+      {false, -1, 1, withoutNumbers, 3, {}},              // delete removes nothing
+      {true, 1, 4, withNumbers, 3, {0, 2, 2}},            // number 2 for row 1
+      {true, 0, 0, withNumbers, 4, {0, 1, 2, 3}},         // add extends the list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "item " << c.item << " pressed " << c.pressed);
+    g_pScene->Reset();
+    g_pScene->m_materials.resize(3);
+    if (c.animation) g_pScene->m_animationMaterials = {{0, 1, 2}};
+    Document().UpdateAllViews(nullptr, 1);
+    Document().SetModifiedFlag(false);
+    RunEventLoopFor(50);
+
+    EXPECT_EQ(RightClickAndChoose(list, c.pressed, c.item), c.shown);
+    EXPECT_EQ(g_pScene->m_materials.size(), c.materials);
+    EXPECT_EQ(g_pScene->m_animationMaterials.empty() ? std::vector<int>{} : g_pScene->m_animationMaterials[0],
+              c.numbers);
+    EXPECT_TRUE(Document().IsModified());
+  }
+  g_pScene->Reset();
+  Document().UpdateAllViews(nullptr, 0);
+  Document().SetModifiedFlag(false);
+}
