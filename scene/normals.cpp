@@ -3,6 +3,9 @@
 // double precision and rounded to float.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 #include "scene/model.h"
 #include "scene/velmora3d.h"
@@ -10,6 +13,104 @@
 namespace {
 
 bool ValidVertex(int v, size_t count) { return v >= 0 && static_cast<size_t>(v) < count; }
+
+// Whether faces of normals a and b are averaged together: the arc cosine of
+// their dot product, rounded to float, lies below the limit. NaN (a dot
+// product outside [-1, 1]) compares false and so never joins. The result
+// depends on the bits of the two normals alone.
+bool Joins(Float3 a, Float3 b, float radians) {
+  const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
+  const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
+  return radians > theta;
+}
+
+struct NormalBits {
+  uint32_t x, y, z;
+  bool operator==(const NormalBits&) const = default;
+};
+
+NormalBits BitsOf(Float3 n) {
+  NormalBits bits;
+  std::memcpy(&bits, &n, sizeof bits);
+  return bits;
+}
+
+struct NormalBitsHash {
+  size_t operator()(const NormalBits& b) const {
+    uint64_t h = (uint64_t{b.x} << 32 | b.y) * 0x9e3779b97f4a7c15ull;
+    return static_cast<size_t>((h ^ (h >> 29) ^ b.z) * 0xbf58476d1ce4e5b9ull);
+  }
+};
+
+// The faces around one vertex, grouped by the bits of their normals: faces
+// whose normals have the same bits join the same faces and sum to the same
+// normal, so each group is judged, listed and summed once. Buffers are kept
+// from vertex to vertex.
+class VertexGroups {
+ public:
+  VertexGroups(const std::vector<CFace>& faces, float radians) : faces_(faces), radians_(radians) {}
+
+  // Groups the entries of one vertex's face list.
+  void Build(const FaceList& list) {
+    groupOf_.resize(list.size());
+    normals_.clear();
+    lookup_.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Float3 n = faces_[list[i]].m_normal;
+      const NormalBits bits = BitsOf(n);
+      int group = -1;
+      if (list.size() <= kLinear) {
+        for (size_t k = 0; k < normals_.size() && group < 0; ++k) {
+          if (BitsOf(normals_[k]) == bits) group = static_cast<int>(k);
+        }
+      } else {
+        const auto found = lookup_.try_emplace(bits, static_cast<int>(normals_.size())).first;
+        group = found->second;
+      }
+      if (group < 0 || group == static_cast<int>(normals_.size())) {
+        group = static_cast<int>(normals_.size());
+        normals_.push_back(n);
+      }
+      groupOf_[i] = group;
+    }
+    // Entries ordered by group, in list order within each.
+    const size_t groups = normals_.size();
+    firstOfGroup_.assign(groups + 1, 0);
+    for (int g : groupOf_) ++firstOfGroup_[g + 1];
+    for (size_t k = 0; k < groups; ++k) firstOfGroup_[k + 1] += firstOfGroup_[k];
+    byGroup_.resize(list.size());
+    std::vector<uint32_t>& next = scratch_;
+    next.assign(firstOfGroup_.begin(), firstOfGroup_.end() - 1);
+    for (size_t i = 0; i < list.size(); ++i) byGroup_[next[groupOf_[i]]++] = static_cast<uint32_t>(i);
+  }
+
+  size_t Groups() const { return normals_.size(); }
+  int GroupOf(size_t entry) const { return groupOf_[entry]; }
+  std::span<const uint32_t> Entries(int group) const {
+    return {byGroup_.data() + firstOfGroup_[group], byGroup_.data() + firstOfGroup_[group + 1]};
+  }
+
+  // Whether each group joins `group`, one flag per group.
+  const std::vector<uint8_t>& JoinsOf(int group) {
+    const size_t groups = normals_.size();
+    row_.resize(groups);
+    for (size_t k = 0; k < groups; ++k) row_[k] = Joins(normals_[group], normals_[k], radians_);
+    return row_;
+  }
+
+ private:
+  static constexpr size_t kLinear = 16;
+
+  const std::vector<CFace>& faces_;
+  const float radians_;
+  std::vector<int> groupOf_;
+  std::vector<Float3> normals_;
+  std::unordered_map<NormalBits, int, NormalBitsHash> lookup_;
+  std::vector<uint32_t> firstOfGroup_;
+  std::vector<uint32_t> byGroup_;
+  std::vector<uint32_t> scratch_;
+  std::vector<uint8_t> row_;
+};
 
 }  // namespace
 
@@ -27,26 +128,43 @@ void CModel::ComputeFaceNormals() {
   }
 }
 
+// Each corner's list is the vertex's face list, in order, cut down to the
+// corner's own face and the faces that join it. Which faces join depends
+// on the bits of the face normals alone, so the corners of one vertex are
+// taken together, group by group of equal normals: where a group's normal
+// joins itself, all its corners have the same list (often the vertex's
+// whole list, then shared rather than copied); where it does not (its dot
+// product with itself rounds above one), each face keeps itself apart.
 void CModel::SmoothNormals() {
   const float radians = static_cast<float>(static_cast<double>(m_smoothingAngle) * 0.017453292519943295);
   const size_t count = m_positions.size();
 
-  // Each list is sized once before it is filled: growing millions of small
-  // lists step by step costs more than the smoothing itself.
-  std::vector<int> uses(count, 0);
+  // Vertex face lists, counted and then filled in face and corner order;
+  // beside each entry the corner it came from.
+  std::vector<size_t> start(count + 1, 0);
   for (const CFace& face : m_faces) {
     for (int v : face.m_indices) {
-      if (ValidVertex(v, count)) ++uses[v];
+      if (ValidVertex(v, count)) ++start[v + 1];
     }
   }
-  m_vertexFaces.resize(count);
-  for (size_t v = 0; v < count; ++v) {
-    m_vertexFaces[v].faces.clear();
-    m_vertexFaces[v].faces.reserve(uses[v]);
-  }
-  for (size_t f = 0; f < m_faces.size(); ++f) {
-    for (int v : m_faces[f].m_indices) {
-      if (ValidVertex(v, count)) m_vertexFaces[v].faces.push_back(static_cast<int>(f));
+  for (size_t v = 0; v < count; ++v) start[v + 1] += start[v];
+  std::vector<uint32_t> entryCorners(start[count]);
+  {
+    std::vector<int> entryFaces(start[count]);
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (size_t f = 0; f < m_faces.size(); ++f) {
+      const CFace& face = m_faces[f];
+      for (size_t c = 0; c < face.m_indices.size(); ++c) {
+        const int v = face.m_indices[c];
+        if (!ValidVertex(v, count)) continue;
+        entryFaces[next[v]] = static_cast<int>(f);
+        entryCorners[next[v]] = static_cast<uint32_t>(c);
+        ++next[v];
+      }
+    }
+    m_vertexFaces.resize(count);
+    for (size_t v = 0; v < count; ++v) {
+      m_vertexFaces[v].faces = FaceList(std::span<const int>(entryFaces.data() + start[v], start[v + 1] - start[v]));
     }
   }
 
@@ -57,24 +175,46 @@ void CModel::SmoothNormals() {
 
   ComputeFaceNormals();
 
-  for (size_t f = 0; f < m_faces.size(); ++f) {
-    CFace& face = m_faces[f];
-    const Float3 nf = face.m_normal;
-    for (size_t c = 0; c < face.m_indices.size(); ++c) {
-      const int v = face.m_indices[c];
-      if (!ValidVertex(v, count)) continue;
-      std::vector<int>& joined = face.m_cornerNormals[c].faces;
-      joined.reserve(m_vertexFaces[v].faces.size());
-      for (int g : m_vertexFaces[v].faces) {
-        if (static_cast<size_t>(g) == f) {
-          joined.push_back(g);
-          continue;
+  VertexGroups groups(m_faces, radians);
+  std::vector<int> joined;
+  for (size_t v = 0; v < count; ++v) {
+    const FaceList& list = m_vertexFaces[v].faces;
+    if (list.empty()) continue;
+    const uint32_t* corners = entryCorners.data() + start[v];
+    groups.Build(list);
+    for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
+      const std::vector<uint8_t>& joins = groups.JoinsOf(k);
+      const std::span<const uint32_t> members = groups.Entries(k);
+      if (joins[k]) {
+        // Every face of the group is in every list of the group, its own
+        // face among them.
+        joined.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+          if (joins[groups.GroupOf(i)]) joined.push_back(list[i]);
         }
-        const Float3 ng = m_faces[g].m_normal;
-        const float d = (nf.x * ng.x + nf.y * ng.y) + nf.z * ng.z;
-        const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
-        // NaN (d outside [-1, 1]) compares false and so never joins.
-        if (radians > theta) joined.push_back(g);
+        const FaceList shared = joined.size() == list.size() ? list : FaceList(joined);
+        for (uint32_t i : members) m_faces[list[i]].m_cornerNormals[corners[i]].faces = shared;
+        continue;
+      }
+      bool othersJoin = false;
+      for (size_t g = 0; g < joins.size(); ++g) othersJoin = othersJoin || joins[g];
+      // The corners of one face at this vertex are neighbours in the list
+      // and share one list.
+      for (size_t m = 0; m < members.size();) {
+        const int f = list[members[m]];
+        size_t end = m + 1;
+        while (end < members.size() && list[members[end]] == f) ++end;
+        joined.clear();
+        if (othersJoin) {
+          for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == f || joins[groups.GroupOf(i)]) joined.push_back(list[i]);
+          }
+        } else {
+          joined.assign(end - m, f);
+        }
+        const FaceList own(joined);
+        for (size_t i = m; i < end; ++i) m_faces[f].m_cornerNormals[corners[members[i]]].faces = own;
+        m = end;
       }
     }
   }
@@ -83,16 +223,30 @@ void CModel::SmoothNormals() {
 }
 
 void CModel::AverageCornerNormals() {
+  // A list that many corners share is summed once: the same faces in the
+  // same order give the same floats.
+  constexpr size_t kRemembered = 16;
+  std::unordered_map<const int*, Float3> sums;
   for (CFace& face : m_faces) {
     for (NormalRecord& corner : face.m_cornerNormals) {
+      const bool remember = corner.faces.size() >= kRemembered;
+      if (remember) {
+        const auto found = sums.find(corner.faces.data());
+        if (found != sums.end()) {
+          corner.normal = found->second;
+          continue;
+        }
+      }
       Float3 sum{0.0f, 0.0f, 0.0f};
       for (int g : corner.faces) {
+        if (g < 0 || static_cast<size_t>(g) >= m_faces.size()) continue;
         const Float3 n = m_faces[g].m_normal;
         sum.x += n.x;
         sum.y += n.y;
         sum.z += n.z;
       }
       corner.normal = Normalize(sum);
+      if (remember) sums.emplace(corner.faces.data(), corner.normal);
     }
   }
 }
