@@ -9,13 +9,22 @@ struct FaceList::Block {
   int* Faces() { return reinterpret_cast<int*>(this + 1); }
 };
 
-FaceList::FaceList(std::span<const int> faces) {
-  if (faces.empty()) return;
-  Block* block = static_cast<Block*>(::operator new(sizeof(Block) + faces.size() * sizeof(int)));
+FaceList::FaceList(size_t count) {
+  if (count == 0) return;
+  Block* block = static_cast<Block*>(::operator new(sizeof(Block) + count * sizeof(int)));
   block->references = 1;
-  block->size = static_cast<uint32_t>(faces.size());
-  std::copy(faces.begin(), faces.end(), block->Faces());
+  block->size = static_cast<uint32_t>(count);
+  std::fill_n(block->Faces(), count, 0);
   Set(block);
+}
+
+FaceList::FaceList(std::span<const int> faces) : FaceList(faces.size()) {
+  if (!faces.empty()) std::copy(faces.begin(), faces.end(), Get()->Faces());
+}
+
+int* FaceList::Fill() {
+  Block* block = Get();
+  return block && block->references == 1 ? block->Faces() : nullptr;
 }
 
 FaceList::FaceList(const FaceList& other) {

@@ -3,7 +3,7 @@
 // instead of copying the numbers. Smoothing gives many corners the same
 // list (every corner of a smooth surface lists exactly its vertex's faces),
 // so shared lists keep its memory linear in the mesh. The numbers of a
-// list never change; assigning gives the list other numbers.
+// shared list never change; assigning gives the list other numbers.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,8 @@ class FaceList {
   FaceList() = default;
   FaceList(std::initializer_list<int> faces) : FaceList(std::span<const int>(faces.begin(), faces.size())) {}
   explicit FaceList(std::span<const int> faces);
+  // `count` zeros, to be written through Fill before the list is copied.
+  explicit FaceList(size_t count);
   FaceList(const FaceList& other);
   FaceList(FaceList&& other) noexcept;
   FaceList& operator=(const FaceList& other);
@@ -35,6 +37,8 @@ class FaceList {
   int operator[](size_t i) const { return data()[i]; }
 
   void clear();
+  // The numbers to write; null once the list is shared.
+  int* Fill();
 
  private:
   struct Block;

@@ -2,6 +2,7 @@
 // the degree-to-radian product and the arc cosine, which are formed in
 // double precision and rounded to float.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,10 @@
 namespace {
 
 bool ValidVertex(int v, size_t count) { return v >= 0 && static_cast<size_t>(v) < count; }
+
+// Faces of up to this many corners find a corner of theirs by looking
+// through their corners.
+constexpr size_t kCornersLookedAt = 16;
 
 // Whether faces of normals a and b are averaged together: the arc cosine of
 // their dot product, rounded to float, lies below the limit. NaN (a dot
@@ -139,34 +144,56 @@ void CModel::SmoothNormals() {
   const float radians = static_cast<float>(static_cast<double>(m_smoothingAngle) * 0.017453292519943295);
   const size_t count = m_positions.size();
 
-  // Vertex face lists, counted and then filled in face and corner order;
-  // beside each entry the corner it came from.
-  std::vector<size_t> start(count + 1, 0);
+  // Vertex face lists, counted and then filled in face and corner order.
+  std::vector<uint32_t> uses(count, 0);
+  size_t largestFace = 0;
   for (const CFace& face : m_faces) {
+    largestFace = std::max(largestFace, face.m_indices.size());
     for (int v : face.m_indices) {
-      if (ValidVertex(v, count)) ++start[v + 1];
+      if (ValidVertex(v, count)) ++uses[v];
     }
   }
-  for (size_t v = 0; v < count; ++v) start[v + 1] += start[v];
-  std::vector<uint32_t> entryCorners(start[count]);
-  {
-    std::vector<int> entryFaces(start[count]);
-    std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (size_t f = 0; f < m_faces.size(); ++f) {
-      const CFace& face = m_faces[f];
+  m_vertexFaces.resize(count);
+  std::vector<int*> next(count);
+  for (size_t v = 0; v < count; ++v) {
+    m_vertexFaces[v].faces = FaceList(uses[v]);
+    next[v] = m_vertexFaces[v].faces.Fill();
+  }
+  for (size_t f = 0; f < m_faces.size(); ++f) {
+    for (int v : m_faces[f].m_indices) {
+      if (ValidVertex(v, count)) *next[v]++ = static_cast<int>(f);
+    }
+  }
+  next = {};
+  uses = {};
+  // Entry i of a vertex's list stands for the k-th corner at that vertex of
+  // face list[i], k counted within the face's run of entries. Faces of a few
+  // corners find it by a look at their corners; a model with larger faces
+  // notes each entry's corner as it is listed.
+  const bool noteCorners = largestFace > kCornersLookedAt;
+  std::vector<uint32_t> entryCorners;
+  std::vector<size_t> entryStart;
+  if (noteCorners) {
+    entryStart.assign(count + 1, 0);
+    for (size_t v = 0; v < count; ++v) entryStart[v + 1] = entryStart[v] + m_vertexFaces[v].faces.size();
+    entryCorners.resize(entryStart[count]);
+    std::vector<size_t> at(entryStart.begin(), entryStart.end() - 1);
+    for (const CFace& face : m_faces) {
       for (size_t c = 0; c < face.m_indices.size(); ++c) {
         const int v = face.m_indices[c];
-        if (!ValidVertex(v, count)) continue;
-        entryFaces[next[v]] = static_cast<int>(f);
-        entryCorners[next[v]] = static_cast<uint32_t>(c);
-        ++next[v];
+        if (ValidVertex(v, count)) entryCorners[at[v]++] = static_cast<uint32_t>(c);
       }
     }
-    m_vertexFaces.resize(count);
-    for (size_t v = 0; v < count; ++v) {
-      m_vertexFaces[v].faces = FaceList(std::span<const int>(entryFaces.data() + start[v], start[v + 1] - start[v]));
-    }
   }
+  const auto cornerOf = [&](size_t v, const FaceList& list, size_t i) -> NormalRecord& {
+    CFace& face = m_faces[list[i]];
+    if (noteCorners) return face.m_cornerNormals[entryCorners[entryStart[v] + i]];
+    size_t k = 0;
+    while (k < i && list[i - k - 1] == list[i]) ++k;
+    for (size_t c = 0;; ++c) {
+      if (face.m_indices[c] == static_cast<int>(v) && k-- == 0) return face.m_cornerNormals[c];
+    }
+  };
 
   for (CFace& face : m_faces) {
     face.m_cornerNormals.resize(face.m_indices.size());
@@ -180,7 +207,6 @@ void CModel::SmoothNormals() {
   for (size_t v = 0; v < count; ++v) {
     const FaceList& list = m_vertexFaces[v].faces;
     if (list.empty()) continue;
-    const uint32_t* corners = entryCorners.data() + start[v];
     groups.Build(list);
     for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
       const std::vector<uint8_t>& joins = groups.JoinsOf(k);
@@ -193,7 +219,7 @@ void CModel::SmoothNormals() {
           if (joins[groups.GroupOf(i)]) joined.push_back(list[i]);
         }
         const FaceList shared = joined.size() == list.size() ? list : FaceList(joined);
-        for (uint32_t i : members) m_faces[list[i]].m_cornerNormals[corners[i]].faces = shared;
+        for (uint32_t i : members) cornerOf(v, list, i).faces = shared;
         continue;
       }
       bool othersJoin = false;
@@ -213,7 +239,7 @@ void CModel::SmoothNormals() {
           joined.assign(end - m, f);
         }
         const FaceList own(joined);
-        for (size_t i = m; i < end; ++i) m_faces[f].m_cornerNormals[corners[members[i]]].faces = own;
+        for (size_t i = m; i < end; ++i) cornerOf(v, list, members[i]).faces = own;
         m = end;
       }
     }

@@ -214,3 +214,15 @@ TEST(SmoothingReference, WavyGridOfQuadsAndTriangles) {
   again.SmoothNormals();
   ExpectSameAsReference(again);
 }
+
+TEST(SmoothingReference, LargePolygonsThatUseAVertexAtSeveralCorners) {
+  std::mt19937 random(777);
+  for (int n = 0; n < 20; ++n) {
+    CModel model = RandomMesh(random, n % 2 ? 89.5f : 0.0f);
+    std::uniform_int_distribution<int> index(0, static_cast<int>(model.m_positions.size()) - 1);
+    std::vector<int> corners(40);
+    for (int& c : corners) c = index(random);
+    model.m_faces.push_back(Face(corners));
+    ExpectSameAsReference(model);
+  }
+}
