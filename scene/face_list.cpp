@@ -3,34 +3,63 @@
 #include <algorithm>
 #include <new>
 
-struct FaceList::Block {
+// An allocation starts with the count of lists that refer to it; each list
+// in it is a head followed by its numbers.
+namespace {
+
+struct Block {
   uint32_t references;
-  uint32_t size;
-  int* Faces() { return reinterpret_cast<int*>(this + 1); }
 };
 
-FaceList::FaceList(size_t count) {
-  if (count == 0) return;
-  Block* block = static_cast<Block*>(::operator new(sizeof(Block) + count * sizeof(int)));
-  block->references = 1;
-  block->size = static_cast<uint32_t>(count);
-  std::fill_n(block->Faces(), count, 0);
-  Set(block);
+constexpr size_t kWord = sizeof(uint32_t);
+
+}  // namespace
+
+struct FaceList::Head {
+  uint32_t offset;  // of the head from its block's start, in 4-byte words
+  uint32_t size;
+  int* Faces() { return reinterpret_cast<int*>(this + 1); }
+  Block* Owner() { return reinterpret_cast<Block*>(reinterpret_cast<uint32_t*>(this) - offset); }
+};
+
+std::vector<FaceList> FaceList::MakeTogether(std::span<const uint32_t> sizes, std::vector<int*>& numbers) {
+  std::vector<FaceList> lists(sizes.size());
+  numbers.assign(sizes.size(), nullptr);
+  size_t words = sizeof(Block) / kWord;
+  uint32_t references = 0;
+  for (uint32_t size : sizes) {
+    if (size == 0) continue;
+    words += sizeof(Head) / kWord + size;
+    ++references;
+  }
+  if (references == 0) return lists;
+  uint32_t* memory = static_cast<uint32_t*>(::operator new(words * kWord));
+  Block* block = new (memory) Block{references};
+  (void)block;
+  size_t at = sizeof(Block) / kWord;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i] == 0) continue;
+    Head* head = new (memory + at) Head{static_cast<uint32_t>(at), sizes[i]};
+    std::fill_n(head->Faces(), sizes[i], 0);
+    lists[i].Set(head);
+    numbers[i] = head->Faces();
+    at += sizeof(Head) / kWord + sizes[i];
+  }
+  return lists;
 }
 
-FaceList::FaceList(std::span<const int> faces) : FaceList(faces.size()) {
-  if (!faces.empty()) std::copy(faces.begin(), faces.end(), Get()->Faces());
-}
-
-int* FaceList::Fill() {
-  Block* block = Get();
-  return block && block->references == 1 ? block->Faces() : nullptr;
+FaceList::FaceList(std::span<const int> faces) {
+  if (faces.empty()) return;
+  std::vector<int*> numbers;
+  const uint32_t size = static_cast<uint32_t>(faces.size());
+  *this = std::move(MakeTogether({&size, 1}, numbers)[0]);
+  std::copy(faces.begin(), faces.end(), numbers[0]);
 }
 
 FaceList::FaceList(const FaceList& other) {
-  Block* block = other.Get();
-  if (block) ++block->references;
-  Set(block);
+  Head* head = other.Get();
+  if (head) ++head->Owner()->references;
+  Set(head);
 }
 
 FaceList::FaceList(FaceList&& other) noexcept {
@@ -39,10 +68,10 @@ FaceList::FaceList(FaceList&& other) noexcept {
 }
 
 FaceList& FaceList::operator=(const FaceList& other) {
-  Block* block = other.Get();
-  if (block) ++block->references;
+  Head* head = other.Get();
+  if (head) ++head->Owner()->references;
   Release();
-  Set(block);
+  Set(head);
   return *this;
 }
 
@@ -58,13 +87,13 @@ FaceList& FaceList::operator=(FaceList&& other) noexcept {
 FaceList::~FaceList() { Release(); }
 
 size_t FaceList::size() const {
-  const Block* block = Get();
-  return block ? block->size : 0;
+  const Head* head = Get();
+  return head ? head->size : 0;
 }
 
 const int* FaceList::data() const {
-  Block* block = Get();
-  return block ? block->Faces() : nullptr;
+  Head* head = Get();
+  return head ? head->Faces() : nullptr;
 }
 
 void FaceList::clear() {
@@ -73,8 +102,10 @@ void FaceList::clear() {
 }
 
 void FaceList::Release() {
-  Block* block = Get();
-  if (block && --block->references == 0) ::operator delete(block);
+  Head* head = Get();
+  if (!head) return;
+  Block* block = head->Owner();
+  if (--block->references == 0) ::operator delete(block);
 }
 
 bool operator==(const FaceList& a, const FaceList& b) {

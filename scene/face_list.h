@@ -2,8 +2,9 @@
 // A list of face numbers that copies share: copying it counts a reference
 // instead of copying the numbers. Smoothing gives many corners the same
 // list (every corner of a smooth surface lists exactly its vertex's faces),
-// so shared lists keep its memory linear in the mesh. The numbers of a
-// shared list never change; assigning gives the list other numbers.
+// so shared lists keep its memory linear in the mesh. Lists made together
+// lie in one allocation. The numbers of a list never change once it is
+// copied; assigning gives the list other numbers.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +22,16 @@ class FaceList {
   FaceList() = default;
   FaceList(std::initializer_list<int> faces) : FaceList(std::span<const int>(faces.begin(), faces.size())) {}
   explicit FaceList(std::span<const int> faces);
-  // `count` zeros, to be written through Fill before the list is copied.
-  explicit FaceList(size_t count);
   FaceList(const FaceList& other);
   FaceList(FaceList&& other) noexcept;
   FaceList& operator=(const FaceList& other);
   FaceList& operator=(FaceList&& other) noexcept;
   ~FaceList();
+
+  // One list per entry of `sizes`, each that many zeros, all in one
+  // allocation; `numbers` receives where to write each list's numbers,
+  // which is done before the list is copied.
+  static std::vector<FaceList> MakeTogether(std::span<const uint32_t> sizes, std::vector<int*>& numbers);
 
   size_t size() const;
   bool empty() const { return size() == 0; }
@@ -37,22 +41,20 @@ class FaceList {
   int operator[](size_t i) const { return data()[i]; }
 
   void clear();
-  // The numbers to write; null once the list is shared.
-  int* Fill();
 
  private:
-  struct Block;
-  Block* Get() const {
-    Block* block;
-    std::memcpy(&block, block_, sizeof block);
-    return block;
+  struct Head;
+  Head* Get() const {
+    Head* head;
+    std::memcpy(&head, head_, sizeof head);
+    return head;
   }
-  void Set(Block* block) { std::memcpy(block_, &block, sizeof block); }
+  void Set(Head* head) { std::memcpy(head_, &head, sizeof head); }
   void Release();
 
-  // The block pointer, kept in bytes so that a corner record packs to 4-byte
+  // The list's head, kept in bytes so that a corner record packs to 4-byte
   // alignment: a million faces hold three of them each.
-  unsigned char block_[sizeof(void*)] = {};
+  unsigned char head_[sizeof(void*)] = {};
 };
 
 bool operator==(const FaceList& a, const FaceList& b);

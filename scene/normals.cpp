@@ -95,9 +95,21 @@ class VertexGroups {
     return {byGroup_.data() + firstOfGroup_[group], byGroup_.data() + firstOfGroup_[group + 1]};
   }
 
-  // Whether each group joins `group`, one flag per group.
-  const std::vector<uint8_t>& JoinsOf(int group) {
+  // Whether each group joins `group`, one flag per group. For a few groups
+  // all pairs are judged at once, each pair once (the dot product, and so
+  // the judgement, is the same either way round), when group 0 is asked:
+  // groups are asked in order.
+  std::span<const uint8_t> JoinsOf(int group) {
     const size_t groups = normals_.size();
+    if (group == 0 && groups <= kLinear) {
+      row_.resize(groups * groups);
+      for (size_t a = 0; a < groups; ++a) {
+        for (size_t b = a; b < groups; ++b) {
+          row_[a * groups + b] = row_[b * groups + a] = Joins(normals_[a], normals_[b], radians_);
+        }
+      }
+    }
+    if (groups <= kLinear) return {row_.data() + group * groups, groups};
     row_.resize(groups);
     for (size_t k = 0; k < groups; ++k) row_[k] = Joins(normals_[group], normals_[k], radians_);
     return row_;
@@ -154,18 +166,18 @@ void CModel::SmoothNormals() {
     }
   }
   m_vertexFaces.resize(count);
-  std::vector<int*> next(count);
-  for (size_t v = 0; v < count; ++v) {
-    m_vertexFaces[v].faces = FaceList(uses[v]);
-    next[v] = m_vertexFaces[v].faces.Fill();
-  }
-  for (size_t f = 0; f < m_faces.size(); ++f) {
-    for (int v : m_faces[f].m_indices) {
-      if (ValidVertex(v, count)) *next[v]++ = static_cast<int>(f);
+  {
+    std::vector<int*> next;
+    std::vector<FaceList> lists = FaceList::MakeTogether(uses, next);
+    uses = {};
+    for (size_t v = 0; v < count; ++v) m_vertexFaces[v].faces = std::move(lists[v]);
+    lists = {};
+    for (size_t f = 0; f < m_faces.size(); ++f) {
+      for (int v : m_faces[f].m_indices) {
+        if (ValidVertex(v, count)) *next[v]++ = static_cast<int>(f);
+      }
     }
   }
-  next = {};
-  uses = {};
   // Entry i of a vertex's list stands for the k-th corner at that vertex of
   // face list[i], k counted within the face's run of entries. Faces of a few
   // corners find it by a look at their corners; a model with larger faces
@@ -209,7 +221,7 @@ void CModel::SmoothNormals() {
     if (list.empty()) continue;
     groups.Build(list);
     for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
-      const std::vector<uint8_t>& joins = groups.JoinsOf(k);
+      const std::span<const uint8_t> joins = groups.JoinsOf(k);
       const std::span<const uint32_t> members = groups.Entries(k);
       if (joins[k]) {
         // Every face of the group is in every list of the group, its own
