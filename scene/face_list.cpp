@@ -13,14 +13,10 @@ struct Block {
 
 constexpr size_t kWord = sizeof(uint32_t);
 
-}  // namespace
 
-struct FaceList::Head {
-  uint32_t offset;  // of the head from its block's start, in 4-byte words
-  uint32_t size;
-  int* Faces() { return reinterpret_cast<int*>(this + 1); }
-  Block* Owner() { return reinterpret_cast<Block*>(reinterpret_cast<uint32_t*>(this) - offset); }
-};
+Block* OwnerOf(void* head, uint32_t offset) { return reinterpret_cast<Block*>(static_cast<uint32_t*>(head) - offset); }
+
+}  // namespace
 
 std::vector<FaceList> FaceList::MakeTogether(std::span<const uint32_t> sizes, std::vector<int*>& numbers) {
   std::vector<FaceList> lists(sizes.size());
@@ -58,7 +54,7 @@ FaceList::FaceList(std::span<const int> faces) {
 
 FaceList::FaceList(const FaceList& other) {
   Head* head = other.Get();
-  if (head) ++head->Owner()->references;
+  if (head) ++OwnerOf(head, head->offset)->references;
   Set(head);
 }
 
@@ -69,7 +65,7 @@ FaceList::FaceList(FaceList&& other) noexcept {
 
 FaceList& FaceList::operator=(const FaceList& other) {
   Head* head = other.Get();
-  if (head) ++head->Owner()->references;
+  if (head) ++OwnerOf(head, head->offset)->references;
   Release();
   Set(head);
   return *this;
@@ -86,16 +82,6 @@ FaceList& FaceList::operator=(FaceList&& other) noexcept {
 
 FaceList::~FaceList() { Release(); }
 
-size_t FaceList::size() const {
-  const Head* head = Get();
-  return head ? head->size : 0;
-}
-
-const int* FaceList::data() const {
-  Head* head = Get();
-  return head ? head->Faces() : nullptr;
-}
-
 void FaceList::clear() {
   Release();
   Set(nullptr);
@@ -104,7 +90,7 @@ void FaceList::clear() {
 void FaceList::Release() {
   Head* head = Get();
   if (!head) return;
-  Block* block = head->Owner();
+  Block* block = OwnerOf(head, head->offset);
   if (--block->references == 0) ::operator delete(block);
 }
 

@@ -33,9 +33,15 @@ class FaceList {
   // which is done before the list is copied.
   static std::vector<FaceList> MakeTogether(std::span<const uint32_t> sizes, std::vector<int*>& numbers);
 
-  size_t size() const;
+  size_t size() const {
+    const Head* head = Get();
+    return head ? head->size : 0;
+  }
   bool empty() const { return size() == 0; }
-  const int* data() const;
+  const int* data() const {
+    Head* head = Get();
+    return head ? head->Faces() : nullptr;
+  }
   const int* begin() const { return data(); }
   const int* end() const { return data() + size(); }
   int operator[](size_t i) const { return data()[i]; }
@@ -43,7 +49,13 @@ class FaceList {
   void clear();
 
  private:
-  struct Head;
+  // A list in its allocation: where the allocation starts and the numbers'
+  // count, then the numbers.
+  struct Head {
+    uint32_t offset;  // of the head from the allocation's start, in 4-byte words
+    uint32_t size;
+    int* Faces() { return reinterpret_cast<int*>(this + 1); }
+  };
   Head* Get() const {
     Head* head;
     std::memcpy(&head, head_, sizeof head);
