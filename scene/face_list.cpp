@@ -13,7 +13,6 @@ struct Block {
 
 constexpr size_t kWord = sizeof(uint32_t);
 
-
 Block* OwnerOf(void* head, uint32_t offset) { return reinterpret_cast<Block*>(static_cast<uint32_t*>(head) - offset); }
 
 }  // namespace
