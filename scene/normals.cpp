@@ -59,6 +59,7 @@ class VertexGroups {
   void Build(const FaceList& list) {
     groupOf_.resize(list.size());
     normals_.clear();
+    judged_ = false;
     lookup_.clear();
     for (size_t i = 0; i < list.size(); ++i) {
       const Float3 n = faces_[list[i]].m_normal;
@@ -90,18 +91,25 @@ class VertexGroups {
   }
 
   size_t Groups() const { return normals_.size(); }
+
+  // Whether, among a few groups, every group joins every other and itself.
+  bool AllJoin() {
+    if (normals_.size() > kLinear) return false;
+    JoinsOf(0);
+    return std::all_of(row_.begin(), row_.end(), [](uint8_t joins) { return joins != 0; });
+  }
   int GroupOf(size_t entry) const { return groupOf_[entry]; }
   std::span<const uint32_t> Entries(int group) const {
     return {byGroup_.data() + firstOfGroup_[group], byGroup_.data() + firstOfGroup_[group + 1]};
   }
 
   // Whether each group joins `group`, one flag per group. For a few groups
-  // all pairs are judged at once, each pair once (the dot product, and so
-  // the judgement, is the same either way round), when group 0 is asked:
-  // groups are asked in order.
+  // all pairs are judged at the first question, each pair once (the dot
+  // product, and so the judgement, is the same either way round).
   std::span<const uint8_t> JoinsOf(int group) {
     const size_t groups = normals_.size();
-    if (group == 0 && groups <= kLinear) {
+    if (groups <= kLinear && !judged_) {
+      judged_ = true;
       row_.resize(groups * groups);
       for (size_t a = 0; a < groups; ++a) {
         for (size_t b = a; b < groups; ++b) {
@@ -127,6 +135,7 @@ class VertexGroups {
   std::vector<uint32_t> byGroup_;
   std::vector<uint32_t> scratch_;
   std::vector<uint8_t> row_;
+  bool judged_ = false;
 };
 
 }  // namespace
@@ -220,6 +229,11 @@ void CModel::SmoothNormals() {
     const FaceList& list = m_vertexFaces[v].faces;
     if (list.empty()) continue;
     groups.Build(list);
+    if (groups.AllJoin()) {
+      // The common case of a smooth surface: every corner lists every face.
+      for (size_t i = 0; i < list.size(); ++i) cornerOf(v, list, i).faces = list;
+      continue;
+    }
     for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
       const std::span<const uint8_t> joins = groups.JoinsOf(k);
       const std::span<const uint32_t> members = groups.Entries(k);
@@ -261,18 +275,38 @@ void CModel::SmoothNormals() {
 }
 
 void CModel::AverageCornerNormals() {
-  // A list that many corners share is summed once: the same faces in the
-  // same order give the same floats.
-  constexpr size_t kRemembered = 16;
-  std::unordered_map<const int*, Float3> sums;
+  // A list that several corners share is summed once: the same faces in the
+  // same order give the same floats. Long lists are all remembered; short
+  // ones in a small table by where their numbers lie, the last one of each
+  // slot.
+  constexpr size_t kAlwaysRemembered = 16;
+  constexpr size_t kSlots = 1 << 14;
+  struct Slot {
+    const int* faces = nullptr;
+    Float3 normal{};
+  };
+  std::unordered_map<const int*, Float3> longSums;
+  std::vector<Slot> shortSums(kSlots);
   for (CFace& face : m_faces) {
     for (NormalRecord& corner : face.m_cornerNormals) {
-      const bool remember = corner.faces.size() >= kRemembered;
-      if (remember) {
-        const auto found = sums.find(corner.faces.data());
-        if (found != sums.end()) {
-          corner.normal = found->second;
-          continue;
+      const int* faces = corner.faces.data();
+      Float3* remembered = nullptr;
+      if (faces) {
+        if (corner.faces.size() >= kAlwaysRemembered) {
+          const auto [found, added] = longSums.try_emplace(faces);
+          if (!added) {
+            corner.normal = found->second;
+            continue;
+          }
+          remembered = &found->second;
+        } else {
+          Slot& slot = shortSums[(reinterpret_cast<uintptr_t>(faces) >> 2) % kSlots];
+          if (slot.faces == faces) {
+            corner.normal = slot.normal;
+            continue;
+          }
+          slot.faces = faces;
+          remembered = &slot.normal;
         }
       }
       Float3 sum{0.0f, 0.0f, 0.0f};
@@ -284,7 +318,7 @@ void CModel::AverageCornerNormals() {
         sum.z += n.z;
       }
       corner.normal = Normalize(sum);
-      if (remember) sums.emplace(corner.faces.data(), corner.normal);
+      if (remembered) *remembered = corner.normal;
     }
   }
 }
