@@ -3,7 +3,8 @@
 // only beyond that: a face's corners, texture coordinates and corner normals
 // then cost no allocation of their own. Where the elements live follows
 // from the size alone (inline up to N, else a heap block of the next power
-// of two), so the list is a count and its storage, with no further fields.
+// of two, or larger after shrinking), so the list is a count and its
+// storage, with no further fields.
 
 #include <algorithm>
 #include <bit>
@@ -97,7 +98,9 @@ class SmallList {
   // afterwards.
   T* Move(uint32_t count) {
     const bool fromHeap = OnHeap(size_), toHeap = OnHeap(count);
-    if (fromHeap == toHeap && (!toHeap || Capacity(size_) == Capacity(count))) return data();
+    // A heap block that is large enough stays, so that shrinking never
+    // allocates (and so never fails half-way).
+    if (fromHeap == toHeap && (!toHeap || Capacity(count) <= Capacity(size_))) return data();
     const uint32_t kept = size_ < count ? size_ : count;
     T* from = data();
     T* block = toHeap ? static_cast<T*>(::operator new(Capacity(count) * sizeof(T))) : nullptr;
