@@ -20,9 +20,9 @@ bool WriteExportFile(const std::string& path, framework::TextEncoding nameEncodi
 // Values of a model that the writers read by vertex or corner number; a
 // number outside the list (which the model builder never produces) gives a
 // zero value instead of reading beyond it.
-template <typename T>
-const T& ValueAt(const std::vector<T>& values, int index) {
-  static const T zero{};
+template <typename List>
+const typename List::value_type& ValueAt(const List& values, int index) {
+  static const typename List::value_type zero{};
   if (index < 0 || static_cast<size_t>(index) >= values.size()) return zero;
   return values[static_cast<size_t>(index)];
 }

@@ -1,6 +1,8 @@
 // Mesh extraction: one triangulated FBX mesh into an ImportedMesh.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "fbximport/fbx_loader.h"
 #include "fbximport/matrix_convert.h"
@@ -113,6 +115,12 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   record.vertices.reserve(std::min(points, corners.size()));
   record.indices.reserve(corners.size());
   VertexDeduplicator deduplicator(record.vertices, std::min(points, corners.size()));
+  // The vertex that each control point gave last: corners of one point
+  // mostly give the same vertex again, which a comparison finds without the
+  // deduplicator's search. Equal bytes mean the same vertex, since the
+  // vertex list holds each only once.
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> lastOfPoint(points, kNone);
   const SkinVertex unskinned;
   for (size_t k = 0; k < corners.size(); ++k) {
     const int32_t point = corners[k];
@@ -123,7 +131,15 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
     const SkinVertex& s = point >= 0 && static_cast<size_t>(point) < skin.size() ? skin[point] : unskinned;
     vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
     vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
-    record.indices.push_back(deduplicator.Add(vertex));
+    const bool known = point >= 0 && static_cast<size_t>(point) < points;
+    const uint32_t last = known ? lastOfPoint[point] : kNone;
+    if (last != kNone && std::memcmp(&record.vertices[last], &vertex, sizeof vertex) == 0) {
+      record.indices.push_back(last);
+      continue;
+    }
+    const uint32_t index = deduplicator.Add(vertex);
+    if (known) lastOfPoint[point] = index;
+    record.indices.push_back(index);
   }
   return record;
 }

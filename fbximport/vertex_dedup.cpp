@@ -33,7 +33,11 @@ bool SameBytes(const Words& a, const Words& b) {
   return true;
 }
 
-constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
+constexpr uint64_t kEmpty = std::numeric_limits<uint64_t>::max();
+
+uint32_t PositionIn(uint64_t slot) { return static_cast<uint32_t>(slot); }
+uint32_t HashIn(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
+uint64_t SlotOf(uint32_t hash, uint32_t position) { return uint64_t{hash} << 32 | position; }
 
 }  // namespace
 
@@ -43,34 +47,34 @@ VertexDeduplicator::VertexDeduplicator(std::vector<MeshVertex>& vertices, size_t
   const size_t capacity = std::bit_ceil(expectedVertices * 2 + 16);
   slots_.assign(capacity, kEmpty);
   mask_ = capacity - 1;
-  hashes_.reserve(expectedVertices);
 }
 
 void VertexDeduplicator::Grow() {
-  const size_t capacity = slots_.size() * 2;
+  std::vector<uint64_t> old = std::move(slots_);
+  const size_t capacity = old.size() * 2;
   slots_.assign(capacity, kEmpty);
   mask_ = capacity - 1;
-  for (uint32_t i = 0; i < hashes_.size(); ++i) {
-    size_t slot = hashes_[i] & mask_;
+  for (uint64_t entry : old) {
+    if (entry == kEmpty) continue;
+    size_t slot = HashIn(entry) & mask_;
     while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
-    slots_[slot] = i;
+    slots_[slot] = entry;
   }
 }
 
 uint32_t VertexDeduplicator::Add(const MeshVertex& vertex) {
   const Words words = WordsOf(vertex);
-  const uint64_t hash = Hash(words);
+  const uint32_t hash = static_cast<uint32_t>(Hash(words));
   size_t slot = hash & mask_;
   while (slots_[slot] != kEmpty) {
-    const uint32_t candidate = slots_[slot];
-    if (hashes_[candidate] == hash && SameBytes(WordsOf(vertices_[candidate]), words)) return candidate;
+    const uint64_t entry = slots_[slot];
+    if (HashIn(entry) == hash && SameBytes(WordsOf(vertices_[PositionIn(entry)]), words)) return PositionIn(entry);
     slot = (slot + 1) & mask_;
   }
-  const uint32_t added = static_cast<uint32_t>(hashes_.size());
-  slots_[slot] = added;
-  hashes_.push_back(hash);
+  const uint32_t added = static_cast<uint32_t>(vertices_.size());
+  slots_[slot] = SlotOf(hash, added);
   vertices_.push_back(vertex);
-  if (hashes_.size() * 2 > slots_.size()) Grow();
+  if (vertices_.size() * 2 > slots_.size()) Grow();
   return added;
 }
 

@@ -23,8 +23,10 @@ class VertexDeduplicator {
   void Grow();
 
   std::vector<MeshVertex>& vertices_;
-  std::vector<uint32_t> slots_;  // positions in vertices_, open addressing
-  std::vector<uint64_t> hashes_;  // per vertex
+  // Open addressing: per slot the low 32 bits of the vertex's hash above
+  // its position in vertices_, so that a search compares hashes without
+  // reading the vertex list; kEmpty when free.
+  std::vector<uint64_t> slots_;
   size_t mask_ = 0;
 };
 

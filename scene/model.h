@@ -7,8 +7,10 @@
 
 #include "platform/framework/runtime_class.h"
 #include "platform/gpu/result.h"
+#include "scene/face_list.h"
 #include "scene/math.h"
 #include "scene/mesh_vertex.h"
+#include "scene/small_list.h"
 
 struct SceneConstants;
 
@@ -25,7 +27,7 @@ class TextWriter;
 // it, in the order they were added; an index may occur more than once.
 struct NormalRecord {
   Float3 normal;
-  std::vector<int> faces;
+  FaceList faces;
 };
 
 // One animation of a model: per frame (1/60 s each) one matrix per bone.
@@ -49,11 +51,13 @@ class CFace : public framework::Object {
   CFace& operator=(const CFace& other) = default;
   ~CFace() override = default;
 
+  // The lists hold a triangle's three entries inside the face: a model of a
+  // million triangles then makes no allocation per face.
   int m_material = 0;
-  std::vector<int> m_indices;               // vertex numbers, in corner order
-  std::vector<NormalRecord> m_cornerNormals;  // one per corner
+  SmallList<int, 3> m_indices;                // vertex numbers, in corner order
+  SmallList<NormalRecord, 3> m_cornerNormals;  // one per corner
   Float3 m_normal{};
-  std::vector<Float2> m_uvs;  // per corner; may be shorter than m_indices
+  SmallList<Float2, 3> m_uvs;  // per corner; may be shorter than m_indices
 };
 
 class CModel : public framework::Object {

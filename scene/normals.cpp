@@ -2,7 +2,11 @@
 // the degree-to-radian product and the arc cosine, which are formed in
 // double precision and rounded to float.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 #include "scene/model.h"
 #include "scene/velmora3d.h"
@@ -10,6 +14,129 @@
 namespace {
 
 bool ValidVertex(int v, size_t count) { return v >= 0 && static_cast<size_t>(v) < count; }
+
+// Faces of up to this many corners find a corner of theirs by looking
+// through their corners.
+constexpr size_t kCornersLookedAt = 16;
+
+// Whether faces of normals a and b are averaged together: the arc cosine of
+// their dot product, rounded to float, lies below the limit. NaN (a dot
+// product outside [-1, 1]) compares false and so never joins. The result
+// depends on the bits of the two normals alone.
+bool Joins(Float3 a, Float3 b, float radians) {
+  const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
+  const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
+  return radians > theta;
+}
+
+struct NormalBits {
+  uint32_t x, y, z;
+  bool operator==(const NormalBits&) const = default;
+};
+
+NormalBits BitsOf(Float3 n) {
+  NormalBits bits;
+  std::memcpy(&bits, &n, sizeof bits);
+  return bits;
+}
+
+struct NormalBitsHash {
+  size_t operator()(const NormalBits& b) const {
+    uint64_t h = (uint64_t{b.x} << 32 | b.y) * 0x9e3779b97f4a7c15ull;
+    return static_cast<size_t>((h ^ (h >> 29) ^ b.z) * 0xbf58476d1ce4e5b9ull);
+  }
+};
+
+// The faces around one vertex, grouped by the bits of their normals: faces
+// whose normals have the same bits join the same faces and sum to the same
+// normal, so each group is judged, listed and summed once. Buffers are kept
+// from vertex to vertex.
+class VertexGroups {
+ public:
+  VertexGroups(const std::vector<CFace>& faces, float radians) : faces_(faces), radians_(radians) {}
+
+  // Groups the entries of one vertex's face list.
+  void Build(const FaceList& list) {
+    groupOf_.resize(list.size());
+    normals_.clear();
+    judged_ = false;
+    lookup_.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Float3 n = faces_[list[i]].m_normal;
+      const NormalBits bits = BitsOf(n);
+      int group = -1;
+      if (list.size() <= kLinear) {
+        for (size_t k = 0; k < normals_.size() && group < 0; ++k) {
+          if (BitsOf(normals_[k]) == bits) group = static_cast<int>(k);
+        }
+      } else {
+        const auto found = lookup_.try_emplace(bits, static_cast<int>(normals_.size())).first;
+        group = found->second;
+      }
+      if (group < 0 || group == static_cast<int>(normals_.size())) {
+        group = static_cast<int>(normals_.size());
+        normals_.push_back(n);
+      }
+      groupOf_[i] = group;
+    }
+    // Entries ordered by group, in list order within each.
+    const size_t groups = normals_.size();
+    firstOfGroup_.assign(groups + 1, 0);
+    for (int g : groupOf_) ++firstOfGroup_[g + 1];
+    for (size_t k = 0; k < groups; ++k) firstOfGroup_[k + 1] += firstOfGroup_[k];
+    byGroup_.resize(list.size());
+    std::vector<uint32_t>& next = scratch_;
+    next.assign(firstOfGroup_.begin(), firstOfGroup_.end() - 1);
+    for (size_t i = 0; i < list.size(); ++i) byGroup_[next[groupOf_[i]]++] = static_cast<uint32_t>(i);
+  }
+
+  size_t Groups() const { return normals_.size(); }
+
+  // Whether, among a few groups, every group joins every other and itself.
+  bool AllJoin() {
+    if (normals_.size() > kLinear) return false;
+    JoinsOf(0);
+    return std::all_of(row_.begin(), row_.end(), [](uint8_t joins) { return joins != 0; });
+  }
+  int GroupOf(size_t entry) const { return groupOf_[entry]; }
+  std::span<const uint32_t> Entries(int group) const {
+    return {byGroup_.data() + firstOfGroup_[group], byGroup_.data() + firstOfGroup_[group + 1]};
+  }
+
+  // Whether each group joins `group`, one flag per group. For a few groups
+  // all pairs are judged at the first question, each pair once (the dot
+  // product, and so the judgement, is the same either way round).
+  std::span<const uint8_t> JoinsOf(int group) {
+    const size_t groups = normals_.size();
+    if (groups <= kLinear && !judged_) {
+      judged_ = true;
+      row_.resize(groups * groups);
+      for (size_t a = 0; a < groups; ++a) {
+        for (size_t b = a; b < groups; ++b) {
+          row_[a * groups + b] = row_[b * groups + a] = Joins(normals_[a], normals_[b], radians_);
+        }
+      }
+    }
+    if (groups <= kLinear) return {row_.data() + group * groups, groups};
+    row_.resize(groups);
+    for (size_t k = 0; k < groups; ++k) row_[k] = Joins(normals_[group], normals_[k], radians_);
+    return row_;
+  }
+
+ private:
+  static constexpr size_t kLinear = 16;
+
+  const std::vector<CFace>& faces_;
+  const float radians_;
+  std::vector<int> groupOf_;
+  std::vector<Float3> normals_;
+  std::unordered_map<NormalBits, int, NormalBitsHash> lookup_;
+  std::vector<uint32_t> firstOfGroup_;
+  std::vector<uint32_t> byGroup_;
+  std::vector<uint32_t> scratch_;
+  std::vector<uint8_t> row_;
+  bool judged_ = false;
+};
 
 }  // namespace
 
@@ -27,28 +154,67 @@ void CModel::ComputeFaceNormals() {
   }
 }
 
+// Each corner's list is the vertex's face list, in order, cut down to the
+// corner's own face and the faces that join it. Which faces join depends
+// on the bits of the face normals alone, so the corners of one vertex are
+// taken together, group by group of equal normals: where a group's normal
+// joins itself, all its corners have the same list (often the vertex's
+// whole list, then shared rather than copied); where it does not (its dot
+// product with itself rounds above one), each face keeps itself apart.
 void CModel::SmoothNormals() {
   const float radians = static_cast<float>(static_cast<double>(m_smoothingAngle) * 0.017453292519943295);
   const size_t count = m_positions.size();
 
-  // Each list is sized once before it is filled: growing millions of small
-  // lists step by step costs more than the smoothing itself.
-  std::vector<int> uses(count, 0);
+  // Vertex face lists, counted and then filled in face and corner order.
+  std::vector<uint32_t> uses(count, 0);
+  size_t largestFace = 0;
   for (const CFace& face : m_faces) {
+    largestFace = std::max(largestFace, face.m_indices.size());
     for (int v : face.m_indices) {
       if (ValidVertex(v, count)) ++uses[v];
     }
   }
   m_vertexFaces.resize(count);
-  for (size_t v = 0; v < count; ++v) {
-    m_vertexFaces[v].faces.clear();
-    m_vertexFaces[v].faces.reserve(uses[v]);
-  }
-  for (size_t f = 0; f < m_faces.size(); ++f) {
-    for (int v : m_faces[f].m_indices) {
-      if (ValidVertex(v, count)) m_vertexFaces[v].faces.push_back(static_cast<int>(f));
+  {
+    std::vector<int*> next;
+    std::vector<FaceList> lists = FaceList::MakeTogether(uses, next);
+    uses = {};
+    for (size_t v = 0; v < count; ++v) m_vertexFaces[v].faces = std::move(lists[v]);
+    lists = {};
+    for (size_t f = 0; f < m_faces.size(); ++f) {
+      for (int v : m_faces[f].m_indices) {
+        if (ValidVertex(v, count)) *next[v]++ = static_cast<int>(f);
+      }
     }
   }
+  // Entry i of a vertex's list stands for the k-th corner at that vertex of
+  // face list[i], k counted within the face's run of entries. Faces of a few
+  // corners find it by a look at their corners; a model with larger faces
+  // notes each entry's corner as it is listed.
+  const bool noteCorners = largestFace > kCornersLookedAt;
+  std::vector<uint32_t> entryCorners;
+  std::vector<size_t> entryStart;
+  if (noteCorners) {
+    entryStart.assign(count + 1, 0);
+    for (size_t v = 0; v < count; ++v) entryStart[v + 1] = entryStart[v] + m_vertexFaces[v].faces.size();
+    entryCorners.resize(entryStart[count]);
+    std::vector<size_t> at(entryStart.begin(), entryStart.end() - 1);
+    for (const CFace& face : m_faces) {
+      for (size_t c = 0; c < face.m_indices.size(); ++c) {
+        const int v = face.m_indices[c];
+        if (ValidVertex(v, count)) entryCorners[at[v]++] = static_cast<uint32_t>(c);
+      }
+    }
+  }
+  const auto cornerOf = [&](size_t v, const FaceList& list, size_t i) -> NormalRecord& {
+    CFace& face = m_faces[list[i]];
+    if (noteCorners) return face.m_cornerNormals[entryCorners[entryStart[v] + i]];
+    size_t k = 0;
+    while (k < i && list[i - k - 1] == list[i]) ++k;
+    for (size_t c = 0;; ++c) {
+      if (face.m_indices[c] == static_cast<int>(v) && k-- == 0) return face.m_cornerNormals[c];
+    }
+  };
 
   for (CFace& face : m_faces) {
     face.m_cornerNormals.resize(face.m_indices.size());
@@ -57,24 +223,50 @@ void CModel::SmoothNormals() {
 
   ComputeFaceNormals();
 
-  for (size_t f = 0; f < m_faces.size(); ++f) {
-    CFace& face = m_faces[f];
-    const Float3 nf = face.m_normal;
-    for (size_t c = 0; c < face.m_indices.size(); ++c) {
-      const int v = face.m_indices[c];
-      if (!ValidVertex(v, count)) continue;
-      std::vector<int>& joined = face.m_cornerNormals[c].faces;
-      joined.reserve(m_vertexFaces[v].faces.size());
-      for (int g : m_vertexFaces[v].faces) {
-        if (static_cast<size_t>(g) == f) {
-          joined.push_back(g);
-          continue;
+  VertexGroups groups(m_faces, radians);
+  std::vector<int> joined;
+  for (size_t v = 0; v < count; ++v) {
+    const FaceList& list = m_vertexFaces[v].faces;
+    if (list.empty()) continue;
+    groups.Build(list);
+    if (groups.AllJoin()) {
+      // The common case of a smooth surface: every corner lists every face.
+      for (size_t i = 0; i < list.size(); ++i) cornerOf(v, list, i).faces = list;
+      continue;
+    }
+    for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
+      const std::span<const uint8_t> joins = groups.JoinsOf(k);
+      const std::span<const uint32_t> members = groups.Entries(k);
+      if (joins[k]) {
+        // Every face of the group is in every list of the group, its own
+        // face among them.
+        joined.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+          if (joins[groups.GroupOf(i)]) joined.push_back(list[i]);
         }
-        const Float3 ng = m_faces[g].m_normal;
-        const float d = (nf.x * ng.x + nf.y * ng.y) + nf.z * ng.z;
-        const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
-        // NaN (d outside [-1, 1]) compares false and so never joins.
-        if (radians > theta) joined.push_back(g);
+        const FaceList shared = joined.size() == list.size() ? list : FaceList(joined);
+        for (uint32_t i : members) cornerOf(v, list, i).faces = shared;
+        continue;
+      }
+      bool othersJoin = false;
+      for (size_t g = 0; g < joins.size(); ++g) othersJoin = othersJoin || joins[g];
+      // The corners of one face at this vertex are neighbours in the list
+      // and share one list.
+      for (size_t m = 0; m < members.size();) {
+        const int f = list[members[m]];
+        size_t end = m + 1;
+        while (end < members.size() && list[members[end]] == f) ++end;
+        joined.clear();
+        if (othersJoin) {
+          for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == f || joins[groups.GroupOf(i)]) joined.push_back(list[i]);
+          }
+        } else {
+          joined.assign(end - m, f);
+        }
+        const FaceList own(joined);
+        for (size_t i = m; i < end; ++i) cornerOf(v, list, members[i]).faces = own;
+        m = end;
       }
     }
   }
@@ -83,16 +275,50 @@ void CModel::SmoothNormals() {
 }
 
 void CModel::AverageCornerNormals() {
+  // A list that several corners share is summed once: the same faces in the
+  // same order give the same floats. Long lists are all remembered; short
+  // ones in a small table by where their numbers lie, the last one of each
+  // slot.
+  constexpr size_t kAlwaysRemembered = 16;
+  constexpr size_t kSlots = 1 << 14;
+  struct Slot {
+    const int* faces = nullptr;
+    Float3 normal{};
+  };
+  std::unordered_map<const int*, Float3> longSums;
+  std::vector<Slot> shortSums(kSlots);
   for (CFace& face : m_faces) {
     for (NormalRecord& corner : face.m_cornerNormals) {
+      const int* faces = corner.faces.data();
+      Float3* remembered = nullptr;
+      if (faces) {
+        if (corner.faces.size() >= kAlwaysRemembered) {
+          const auto [found, added] = longSums.try_emplace(faces);
+          if (!added) {
+            corner.normal = found->second;
+            continue;
+          }
+          remembered = &found->second;
+        } else {
+          Slot& slot = shortSums[(reinterpret_cast<uintptr_t>(faces) >> 2) % kSlots];
+          if (slot.faces == faces) {
+            corner.normal = slot.normal;
+            continue;
+          }
+          slot.faces = faces;
+          remembered = &slot.normal;
+        }
+      }
       Float3 sum{0.0f, 0.0f, 0.0f};
       for (int g : corner.faces) {
+        if (g < 0 || static_cast<size_t>(g) >= m_faces.size()) continue;
         const Float3 n = m_faces[g].m_normal;
         sum.x += n.x;
         sum.y += n.y;
         sum.z += n.z;
       }
       corner.normal = Normalize(sum);
+      if (remembered) *remembered = corner.normal;
     }
   }
 }

@@ -76,7 +76,7 @@ Record Connection(int64_t child, int64_t parent) { return Named("C").String("OO"
 
 }  // namespace
 
-std::string WriteGridModel(const std::string& path, int columns, int rows) {
+std::string WriteGridModel(const std::string& path, int columns, int rows, int bones) {
   const int pointColumns = columns + 1;
   const int points = pointColumns * (rows + 1);
   std::vector<double> vertices;
@@ -128,21 +128,33 @@ std::string WriteGridModel(const std::string& path, int columns, int rows) {
   for (Record c : {Connection(1, 0), Connection(100, 1), Connection(10, 1), Connection(200, 100)}) connections.Child(c);
 
   const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  for (int b = 0; b < 4; ++b) {
-    std::vector<int32_t> indexes(points);
-    std::vector<double> weights(points);
+  // Point p is weighed by the four bones from p modulo the bone count on.
+  const int influences = bones < 4 ? bones : 4;
+  objects.Child(Named("Model").Long(5000).String(std::string("root\0\1Model", 11)).String("Null"));
+  connections.Child(Connection(5000, 0));
+  for (int b = 0; b < bones; ++b) {
+    std::vector<int32_t> indexes;
+    std::vector<double> weights;
     for (int p = 0; p < points; ++p) {
-      indexes[p] = p;
-      weights[p] = 0.1 + 0.2 * ((p + b) % 4);
+      const int k = ((b - p) % bones + bones) % bones;
+      if (k >= influences) continue;
+      indexes.push_back(p);
+      weights.push_back(0.1 + 0.2 * ((p + k) % 4));
     }
     Record& cluster = objects.Child(
-        Named("Deformer").Long(300 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
+        Named("Deformer").Long(2000 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
     cluster.Child(Named("Indexes").Array('i', indexes));
     cluster.Child(Named("Weights").Array('d', weights));
     cluster.Child(Named("Transform").Array('d', identity));
     cluster.Child(Named("TransformLink").Array('d', identity));
-    objects.Child(Named("Model").Long(400 + b).String("bone" + std::to_string(b) + std::string("\0\1Model", 7)).String("LimbNode"));
-    for (Record c : {Connection(300 + b, 200), Connection(400 + b, 0), Connection(400 + b, 300 + b)}) connections.Child(c);
+    // Bones hang in chains of ten under the root, named and numbered as
+    // in the motion files of WriteMotionPair.
+    const std::string name = "bone" + std::to_string(b);
+    objects.Child(Named("Model").Long(1000 + b).String(name + std::string("\0\1Model", 7)).String("LimbNode"));
+    const int64_t parent = b % 10 == 0 ? 5000 : 1000 + b - 1;
+    for (Record c : {Connection(2000 + b, 200), Connection(1000 + b, parent), Connection(1000 + b, 2000 + b)}) {
+      connections.Child(c);
+    }
   }
 
   std::string out("Kaydara FBX Binary  \0\x1a\0", 23);
@@ -202,6 +214,43 @@ void WriteMotionPair(const std::string& modelPath, const std::string& motionPath
     }
   }
   std::ofstream(motionPath, std::ios::binary) << motion.Text();
+}
+
+namespace {
+
+std::vector<double> Circle(int points, bool centre) {
+  std::vector<double> xyz;
+  if (centre) xyz.insert(xyz.end(), {0, 0, 0});
+  for (int k = 0; k < points; ++k) {
+    const double a = 6.283185307179586 * k / points;
+    xyz.insert(xyz.end(), {std::cos(a), std::sin(a), 0});
+  }
+  return xyz;
+}
+
+void WriteMesh(const std::string& path, const std::vector<double>& points, const std::vector<double>& polygons) {
+  fbxtest::FbxText text;
+  text.Object(fbxtest::Model(1, "disc", "Mesh"));
+  text.Object(fbxtest::Geometry(100, "g", points, polygons));
+  text.Connect(1, 0).Connect(100, 1);
+  std::ofstream(path, std::ios::binary) << text.Text();
+}
+
+}  // namespace
+
+std::string WriteDiscModel(const std::string& path, int triangles) {
+  std::vector<double> polygons;
+  for (int k = 0; k < triangles; ++k) polygons.insert(polygons.end(), {0, 1.0 + k, -(1.0 + (k + 1) % triangles) - 1});
+  WriteMesh(path, Circle(triangles, true), polygons);
+  return path;
+}
+
+std::string WritePolygonModel(const std::string& path, int corners) {
+  std::vector<double> polygons;
+  for (int k = 0; k + 1 < corners; ++k) polygons.push_back(k);
+  polygons.push_back(-static_cast<double>(corners));
+  WriteMesh(path, Circle(corners, false), polygons);
+  return path;
 }
 
 }  // namespace fbxbench

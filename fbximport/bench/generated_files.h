@@ -7,13 +7,19 @@ namespace fbxbench {
 
 // A binary FBX 7.4 file of one skinned mesh: a grid of `columns` x `rows`
 // quads (two triangles each after triangulation), UVs by polygon vertex,
-// four clusters that weigh every control point. Returns the file's path.
-std::string WriteGridModel(const std::string& path, int columns, int rows);
+// `bones` clusters of which four (or all, when fewer) weigh every control
+// point, their bones named as in WriteMotionPair. Returns the file's path.
+std::string WriteGridModel(const std::string& path, int columns, int rows, int bones = 4);
 
 // An ASCII FBX 7.4 pair: a model file whose mesh is skinned to `bones`
 // bones, and a motion file whose take of `frames` frames of 1/60 s turns
 // every bone about all three axes with one key per frame. The bones hang
 // in chains of ten under one root.
 void WriteMotionPair(const std::string& modelPath, const std::string& motionPath, int bones, int frames);
+
+// ASCII FBX 7.4 files of one flat mesh: a disc of `triangles` triangles
+// around control point 0, and one polygon of `corners` corners on a circle.
+std::string WriteDiscModel(const std::string& path, int triangles);
+std::string WritePolygonModel(const std::string& path, int corners);
 
 }  // namespace fbxbench

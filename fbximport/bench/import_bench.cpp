@@ -1,12 +1,20 @@
 // Times the model import (ImportFbxFile through CVelmora3D::SmoothAllModels)
 // on the largest assimp test model and on a generated mesh of one million
-// triangles, and the animation import of a motion of 100 bones and 600
-// frames.
+// triangles, with the peak memory of that import against the FBX reader's
+// own on the same file (each in a fresh process); the animation import of a
+// motion of 100 bones and 600 frames; a skinned model of 300,000 triangles
+// and 60 bones imported with a motion of 600 frames; and the smoothing of
+// meshes where very many faces meet at one vertex. Run by hand:
+//   fbximport_bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,10 +22,83 @@
 #include "fbximport/bench/generated_files.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
+#include "platform/fbx/fbx.h"
 #include "platform/framework/message_box.h"
 #include "scene/velmora3d.h"
 
 namespace {
+
+std::string g_self;
+
+long StatusKb(const char* key) {
+  long kb = -1;
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return kb;
+  char line[256];
+  const size_t length = std::strlen(key);
+  while (std::fgets(line, sizeof(line), f)) {
+    if (std::strncmp(line, key, length) == 0 && std::sscanf(line + length, "%ld", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb;
+}
+
+// The FBX reader alone: the file into a scene, nothing more.
+bool ReadOnly(const std::string& path) {
+  fbx::Manager* manager = fbx::Manager::Create();
+  fbx::Importer* importer = fbx::Importer::Create(manager, "");
+  bool ok = importer->Initialize(path.c_str());
+  if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));
+  manager->Destroy();
+  return ok;
+}
+
+// The whole import: loader, model builder and smoothing.
+bool ImportWhole(const std::string& path) {
+  CVelmora3D scene;
+  g_pScene = &scene;
+  CFbxLoader loader;
+  ImportFbxFile(path, loader, true);
+  scene.SmoothAllModels();
+  g_pScene = nullptr;
+  return !scene.m_models.empty();
+}
+
+// "fbximport_bench --single reader|import PATH": what one load adds to the
+// resident set at its peak (MB) and its time (ms), in a fresh process.
+int SingleMain(const char* which, const char* path) {
+  const long before = StatusKb("VmRSS:");
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = std::strcmp(which, "reader") == 0 ? ReadOnly(path) : ImportWhole(path);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%f %f\n", ok ? (StatusKb("VmHWM:") - before) / 1024.0 : -1.0, ms);
+  return ok ? 0 : 1;
+}
+
+struct Single {
+  double peakMb = -1;
+  double milliseconds = -1;
+};
+
+Single RunSingle(const char* which, const std::string& path) {
+  Single result;
+  int fds[2];
+  if (pipe(fds) != 0) return result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    execl(g_self.c_str(), g_self.c_str(), "--single", which, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char text[128] = {};
+  const ssize_t n = read(fds[0], text, sizeof(text) - 1);
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  if (n > 0) std::sscanf(text, "%lf %lf", &result.peakMb, &result.milliseconds);
+  return result;
+}
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("fbximport_bench_" + std::to_string(getpid()) + "_" + name)).string();
@@ -50,6 +131,76 @@ void MillionTriangles(benchmark::State& state) {
   // 500 x 1000 quads: 1,000,000 triangles over 501,501 control points.
   static const std::string path = fbxbench::WriteGridModel(TempPath("grid.fbx"), 500, 1000);
   ImportModel(state, path);
+  const Single reader = RunSingle("reader", path);
+  const Single whole = RunSingle("import", path);
+  state.counters["reader_peak_MB"] = reader.peakMb;
+  state.counters["import_peak_MB"] = whole.peakMb;
+  state.counters["peak_ratio"] = whole.peakMb / reader.peakMb;
+  state.counters["import_single_ms"] = whole.milliseconds;
+}
+
+// The FBX reader alone on the same file, for the ratio of the whole import
+// to the reading.
+void MillionTrianglesReaderOnly(benchmark::State& state) {
+  static const std::string path = fbxbench::WriteGridModel(TempPath("grid.fbx"), 500, 1000);
+  for (auto _ : state) {
+    if (!ReadOnly(path)) state.SkipWithError("the model file did not read");
+  }
+}
+
+// 300 x 500 quads (300,000 triangles) weighed by 60 bones, then a motion of
+// those bones over 600 frames: the whole import and the motion's.
+void SkinnedModelWithMotion(benchmark::State& state) {
+  static const std::string model = fbxbench::WriteGridModel(TempPath("skinned.fbx"), 300, 500, 60);
+  static const std::string motion = TempPath("skinned_motion.fbx");
+  static const bool written = (fbxbench::WriteMotionPair(TempPath("unused_model.fbx"), motion, 60, 600), true);
+  (void)written;
+  framework::RecordingMessageBox messages;
+  size_t frames = 0;
+  for (auto _ : state) {
+    CVelmora3D scene;
+    g_pScene = &scene;
+    CFbxLoader loader;
+    ImportFbxFile(model, loader, true);
+    scene.SmoothAllModels();
+    if (!ImportAnimationFile(motion, loader)) state.SkipWithError("the motion file did not import");
+    frames = scene.m_models.empty() || scene.m_models[0].m_animations.empty()
+                 ? 0
+                 : scene.m_models[0].m_animations[0].frames.size();
+    g_pScene = nullptr;
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
+// Smoothing alone, of a model imported once, where very many faces meet at
+// one vertex.
+void SmoothImported(benchmark::State& state, const std::string& path) {
+  CVelmora3D scene;
+  g_pScene = &scene;
+  CFbxLoader loader;
+  ImportFbxFile(path, loader, true);
+  if (scene.m_models.empty()) state.SkipWithError("the model file did not import");
+  for (auto _ : state) scene.SmoothAllModels();
+  state.counters["triangles"] = scene.m_models.empty() ? 0.0 : static_cast<double>(scene.m_models[0].m_faces.size());
+  g_pScene = nullptr;
+  const Single whole = RunSingle("import", path);
+  state.counters["import_peak_MB"] = whole.peakMb;
+  state.counters["import_single_ms"] = whole.milliseconds;
+}
+
+void DiscOf30000Triangles(benchmark::State& state) {
+  static const std::string path = fbxbench::WriteDiscModel(TempPath("disc.fbx"), 30000);
+  SmoothImported(state, path);
+}
+
+void PolygonOf30000Corners(benchmark::State& state) {
+  static const std::string path = fbxbench::WritePolygonModel(TempPath("polygon.fbx"), 30000);
+  SmoothImported(state, path);
+}
+
+void PolygonOfAMillionCorners(benchmark::State& state) {
+  static const std::string path = fbxbench::WritePolygonModel(TempPath("polygon1m.fbx"), 1000000);
+  SmoothImported(state, path);
 }
 
 void MotionOf100BonesAnd600Frames(benchmark::State& state) {
@@ -75,13 +226,21 @@ void MotionOf100BonesAnd600Frames(benchmark::State& state) {
 
 BENCHMARK(LargestAssimpModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(MillionTriangles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MillionTrianglesReaderOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MotionOf100BonesAnd600Frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkinnedModelWithMotion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DiscOf30000Triangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(PolygonOf30000Corners)->Unit(benchmark::kMillisecond);
+BENCHMARK(PolygonOfAMillionCorners)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+  g_self = argv[0];
+  if (argc == 4 && std::strcmp(argv[1], "--single") == 0) return SingleMain(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const char* name : {"grid.fbx", "bones_model.fbx", "bones_motion.fbx"}) {
+  for (const char* name : {"grid.fbx", "bones_model.fbx", "bones_motion.fbx", "skinned.fbx", "skinned_motion.fbx",
+                           "unused_model.fbx", "disc.fbx", "polygon.fbx", "polygon1m.fbx"}) {
     std::error_code ignored;
     std::filesystem::remove(TempPath(name), ignored);
   }
