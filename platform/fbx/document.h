@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,12 +109,19 @@ struct Value {
   Value() : integer(0) {}
 };
 
+// The lists of parsed records come from their document's arena (a file
+// has thousands of small records); what they hold (long strings, array
+// elements) and records made elsewhere, and copies, use the heap.
 struct Record {
   std::string name;
-  std::vector<Value> values;
-  std::vector<std::string> strings;
-  std::vector<Array> arrays;
-  std::vector<Record> children;
+  std::pmr::vector<Value> values;
+  std::pmr::vector<std::string> strings;
+  std::pmr::vector<Array> arrays;
+  std::pmr::vector<Record> children;
+
+  Record() = default;
+  explicit Record(std::pmr::memory_resource* memory)
+      : values(memory), strings(memory), arrays(memory), children(memory) {}
 
   // Appends an array value.
   void AddArray(Array array);
@@ -145,6 +153,8 @@ struct Record {
 enum class Format { kBinary, kAscii };
 
 struct Document {
+  // Memory of the records' lists; declared first, so released last.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> memory;
   Format format = Format::kBinary;
   uint32_t version = 0;  // e.g. 6100, 7400, 7700
   Record root;           // unnamed; its children are the top-level records
