@@ -233,7 +233,7 @@ bool LooksLikeFbx(std::span<const uint8_t> bytes) { return IsBinary(bytes) || Is
 Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& options) {
   Document doc;
   // A first block about the size of the file's record lists.
-  doc.memory = std::make_unique<std::pmr::monotonic_buffer_resource>(std::clamp<size_t>(bytes.size(), 4096, 1 << 20));
+  doc.memory = std::make_unique<RecordArena>(std::clamp<size_t>(bytes.size(), 4096, 1 << 20));
   if (IsBinary(bytes)) {
     doc.format = Format::kBinary;
     ParseBinary(bytes, options, doc);
