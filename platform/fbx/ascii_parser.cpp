@@ -111,7 +111,7 @@ class AsciiReader {
         ++pos_;
         return true;
       }
-      Record node;
+      Record node(memory_);
       if (!ParseName(node.name)) return false;
       if (!ParseValues(node)) return false;
       SkipSpace();
@@ -430,6 +430,8 @@ class AsciiReader {
   std::span<const uint8_t> bytes_;
   const LoadOptions& options_;
   Document& doc_;
+  std::pmr::memory_resource* memory_ =
+      doc_.memory ? doc_.memory.get() : std::pmr::get_default_resource();  // of the records' lists
   size_t pos_ = 0;
   uint64_t total_array_bytes_ = 0;
 };

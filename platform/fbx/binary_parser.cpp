@@ -99,7 +99,7 @@ class BinaryReader {
       // Every value takes at least one byte (its type code).
       if (value_count > values_length) return Fail(ErrorKind::kCorrupt, "value count", pos);
 
-      Record node;
+      Record node(memory_);
       node.name.assign(reinterpret_cast<const char*>(&bytes_[start + header]), name_length);
       uint64_t values_end = values_start + values_length;
       uint64_t p = values_start;
@@ -362,6 +362,8 @@ class BinaryReader {
   Document& doc_;
   bool wide_ = false;
   bool swap_ = false;  // a big-endian file
+  std::pmr::memory_resource* memory_ =
+      doc_.memory ? doc_.memory.get() : std::pmr::get_default_resource();  // of the records' lists
   std::unique_ptr<Inflater> inflater_;  // made at the first compressed array
   uint64_t array_budget_;  // bytes that all decoded arrays may take
   uint64_t total_array_bytes_ = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -231,6 +232,8 @@ bool LooksLikeFbx(std::span<const uint8_t> bytes) { return IsBinary(bytes) || Is
 
 Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& options) {
   Document doc;
+  // A first block about the size of the file's record lists.
+  doc.memory = std::make_unique<RecordArena>(std::clamp<size_t>(bytes.size(), 4096, 1 << 20));
   if (IsBinary(bytes)) {
     doc.format = Format::kBinary;
     ParseBinary(bytes, options, doc);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,12 +109,19 @@ struct Value {
   Value() : integer(0) {}
 };
 
+// The lists of parsed records come from their document's arena (a file
+// has thousands of small records); what they hold (long strings, array
+// elements) and records made elsewhere, and copies, use the heap.
 struct Record {
   std::string name;
-  std::vector<Value> values;
-  std::vector<std::string> strings;
-  std::vector<Array> arrays;
-  std::vector<Record> children;
+  std::pmr::vector<Value> values;
+  std::pmr::vector<std::string> strings;
+  std::pmr::vector<Array> arrays;
+  std::pmr::vector<Record> children;
+
+  Record() = default;
+  explicit Record(std::pmr::memory_resource* memory)
+      : values(memory), strings(memory), arrays(memory), children(memory) {}
 
   // Appends an array value.
   void AddArray(Array array);
@@ -142,9 +150,32 @@ struct Record {
   void TakeDoubles(Buffer<double>& out);
 };
 
+// Memory of a document's record lists: small blocks are carved from a few
+// large ones and released together with the document; large blocks (long
+// lists of values) come from the heap and go back to it as soon as they are
+// freed, so that a list that grows wastes no arena memory.
+class RecordArena : public std::pmr::memory_resource {
+ public:
+  explicit RecordArena(size_t first_block) : small_(first_block) {}
+
+ private:
+  static constexpr size_t kLargeBlock = 64 * 1024;
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    if (bytes >= kLargeBlock) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    return small_.allocate(bytes, alignment);
+  }
+  void do_deallocate(void* p, size_t bytes, size_t alignment) override {
+    if (bytes >= kLargeBlock) std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+  std::pmr::monotonic_buffer_resource small_;
+};
+
 enum class Format { kBinary, kAscii };
 
 struct Document {
+  // Memory of the records' lists; declared first, so released last.
+  std::unique_ptr<RecordArena> memory;
   Format format = Format::kBinary;
   uint32_t version = 0;  // e.g. 6100, 7400, 7700
   Record root;           // unnamed; its children are the top-level records

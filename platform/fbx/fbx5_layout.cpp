@@ -174,8 +174,8 @@ class Rewriter {
   explicit Rewriter(Document& doc) : doc_(doc), transforms_(TransformChannels(doc)) {}
 
   void Run() {
-    std::vector<Record> kept;
-    std::vector<Record> models;
+    std::pmr::vector<Record> kept;
+    std::pmr::vector<Record> models;
     for (Record& r : doc_.root.children) (r.name == "Model" ? models : kept).push_back(std::move(r));
     for (Record& model : models) ReadModel(model);
     for (const std::string& model : model_order_)

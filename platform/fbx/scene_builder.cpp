@@ -105,9 +105,21 @@ PropertyData ReadProperty(const Record& record, bool legacy, const TimeScale& sc
 // A property listed twice in one block takes the value listed last, at the
 // place of the first. Duplicates are rare: one sort of the block's names
 // finds them without a table of its own.
+// True when no two names of the block can be equal: their hashes, sorted
+// on the stack, differ. Blocks too long for the stack say maybe.
+bool NamesSurelyDistinct(const PropertyTable& out, size_t block_start) {
+  constexpr size_t kMost = 256;
+  size_t count = out.size() - block_start;
+  if (count > kMost) return false;
+  size_t hashes[kMost];
+  for (size_t i = 0; i < count; ++i) hashes[i] = std::hash<std::string_view>()(out[block_start + i].name);
+  std::sort(hashes, hashes + count);
+  return std::adjacent_find(hashes, hashes + count) == hashes + count;
+}
+
 void KeepLastOfEqualNames(PropertyTable& out, size_t block_start) {
   size_t count = out.size() - block_start;
-  if (count < 2) return;
+  if (count < 2 || NamesSurelyDistinct(out, block_start)) return;
   std::vector<uint32_t> order(count);
   for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(block_start + i);
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return out[a].name < out[b].name; });
