@@ -50,17 +50,22 @@ void PrepareImportedModels() {
   g_pScene->LoadAllTextures();
 }
 
+std::optional<std::string> ModelFileReport(const std::string& name, const CFbxLoader& loader);
+
 // The model import of an open with the three steps after it. Running out of
 // memory in any of them ends this import, not the program: the open goes on
 // as with a model file that cannot be read (no model; for an FBX file no
 // materials either, as it would have replaced them), after the message the
-// framework gives for an open that failed; false then.
-bool ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, bool replaceMaterials) {
+// framework gives for an open that failed; false then. Otherwise `report`
+// receives what the user is told of a model file read in part or not at all.
+bool ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, bool replaceMaterials,
+                 std::optional<std::string>& report) {
   CVelmora3D& scene = *g_pScene;
   std::exception_ptr failure;
   try {
     ImportFbxFile(path, *loader, replaceMaterials);
     PrepareImportedModels();
+    report = ModelFileReport(path, *loader);
     return true;
   } catch (const std::bad_alloc&) {
     failure = std::current_exception();
@@ -164,15 +169,13 @@ bool COrvaneDoc::OnOpenDocument(const std::string& path) {
     // and their material numbers then stay as the document stored them, so
     // that a save does not lose them and the next open with the model file
     // in place brings everything back.
-    if (ImportModel(g_pScene->m_fbxFileName, m_pLoader, false))
-      report = ModelFileReport(g_pScene->m_fbxFileName, *m_pLoader);
+    ImportModel(g_pScene->m_fbxFileName, m_pLoader, false, report);
     if (m_pLoader->m_pScene != nullptr) ImportDocumentAnimations(*m_pLoader);
   } else if (framework::EqualsNoCase(extension, "fbx")) {
     SetPathName(framework::kUntitledText, false);
     m_pLoader = std::make_unique<CFbxLoader>();
-    const bool imported = ImportModel(path, m_pLoader, true);
+    ImportModel(path, m_pLoader, true, report);
     GetFileNamePart(g_pScene->m_fbxFileName, path);
-    if (imported) report = ModelFileReport(path, *m_pLoader);
   }
 
   UpdateAllViews(nullptr, kHintOpenFinished);

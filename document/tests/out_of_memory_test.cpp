@@ -14,6 +14,12 @@ namespace {
 using framework::ScriptedFileDialog;
 using Names = std::vector<std::string>;
 
+bool IsOutOfMemoryReport(const std::string& text) {
+  return text == "ドキュメントを開くことに失敗しました。" ||
+         (text.rfind("モデルファイル ", 0) == 0 &&
+          text.find("\nファイルのデータが読み込める量を超えています。") != std::string::npos);
+}
+
 TEST_F(DocumentTest, LoadAnimationThatRunsOutOfMemoryKeepsTheUnsavedDocument) {
   ASSERT_TRUE(doc().OnOpenDocument(CopyModel(kCubes)));
   scene().m_materials[0].m_name = "edited";
@@ -53,10 +59,12 @@ TEST_F(DocumentTest, ModelFileThatRunsOutOfMemoryOpensAsNoModel) {
     if (!failed) continue;
     ++failures;
     // Whether the reader or a later step met the end, nothing of the file
-    // is kept; a later step says so with the framework's open message.
+    // is kept, and one message says so: the model file's report when the
+    // reader met it, the framework's open message after the reader.
     EXPECT_TRUE(scene().m_models.empty());
     EXPECT_TRUE(scene().m_materials.empty());
-    for (const std::string& text : messages_.Texts()) EXPECT_EQ(text, "ドキュメントを開くことに失敗しました。");
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_TRUE(IsOutOfMemoryReport(messages_.Texts()[0])) << messages_.Texts()[0];
     messages_.messages.clear();
   }
   EXPECT_GT(failures, 0);
@@ -86,14 +94,16 @@ TEST_F(DocumentTest, AnOpenFailingAnywhereInTheModelImportGoesOnWithoutAModel) {
     // Later opens allocate a little less than the first one did.
     if (!fbxtest::StopFailingAllocations()) continue;
     if (escaped) {
-      // Only the open's first allocation, the path's extension, comes
-      // before the import.
-      EXPECT_EQ(n, 0);
+      // Only the few allocations before the import (the path's extension,
+      // its folder, the document's name) reach the framework's open route;
+      // the import itself makes thousands.
+      EXPECT_LT(n, 64);
       continue;
     }
     if (!messages_.messages.empty()) {
       ++reported;
-      EXPECT_EQ(messages_.Texts(), Names{"ドキュメントを開くことに失敗しました。"}) << n;
+      ASSERT_EQ(messages_.Texts().size(), 1u) << n;
+      EXPECT_TRUE(IsOutOfMemoryReport(messages_.Texts()[0])) << n << ": " << messages_.Texts()[0];
     }
     if (scene().m_models.size() != 4u) {
       EXPECT_TRUE(scene().m_models.empty()) << n;

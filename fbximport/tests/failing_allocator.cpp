@@ -24,12 +24,15 @@ void* Allocate(std::size_t size, std::size_t alignment) {
   return p;
 }
 
+// Never made to fail: a caller asking without exceptions has a way on
+// without the memory (std::stable_sort sorts in place), so its failure
+// would not be one of the import's.
 void* AllocateNoThrow(std::size_t size, std::size_t alignment) noexcept {
-  try {
-    return Allocate(size, alignment);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  ++g_count;
+  if (size == 0) size = 1;
+  return alignment <= alignof(std::max_align_t)
+             ? std::malloc(size)
+             : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
 }
 
 }  // namespace
