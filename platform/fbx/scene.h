@@ -85,7 +85,8 @@ class Property {
   T Get() const;
 
   // Objects connected to this property (object-property connections), in
-  // connection order, filtered by class T.
+  // connection order, filtered by class T. Walking the indices in order
+  // costs constant time per step, as for Object's.
   template <class T>
   int GetSrcObjectCount() const;
   template <class T>
@@ -131,22 +132,28 @@ class Object {
 
   // Objects connected to this one (object-object connections), in
   // connection order, filtered by class T. Walking the indices in order
-  // costs constant time per step.
+  // costs constant time per step: the last lookup is remembered.
   template <class T>
   int GetSrcObjectCount() const {
-    return Count(sources_, &T::Accepts, source_cursor_);
+    return Count(sources_, {&T::Accepts, nullptr}, source_cursor_);
   }
   template <class T>
   T* GetSrcObject(int index = 0) const {
-    return static_cast<T*>(At(sources_, &T::Accepts, index, source_cursor_));
+    return static_cast<T*>(At(sources_, {&T::Accepts, nullptr}, index, source_cursor_));
   }
   template <class T>
   int GetDstObjectCount() const {
-    return Count(destinations_, &T::Accepts, destination_cursor_);
+    return Count(destinations_, {&T::Accepts, nullptr}, destination_cursor_);
   }
   template <class T>
   T* GetDstObject(int index = 0) const {
-    return static_cast<T*>(At(destinations_, &T::Accepts, index, destination_cursor_));
+    return static_cast<T*>(At(destinations_, {&T::Accepts, nullptr}, index, destination_cursor_));
+  }
+  // Objects of class T connected to any property of this one, in
+  // connection order, as fast as GetSrcObject.
+  template <class T>
+  T* GetSrcPropertyObject(int index = 0) const {
+    return static_cast<T*>(At(sources_, {&T::Accepts, &kAnyProperty}, index, source_cursor_));
   }
 
   // Reading-stage access (scene_builder).
@@ -162,15 +169,25 @@ class Object {
   std::vector<Link> destinations_;
 
  private:
-  using Filter = bool (*)(ClassKind);
+  // The links a walk takes: of an object of an accepted class, connected
+  // to the object itself (property null), to the property of that name, or
+  // to any property (kAnyProperty). A name is known by its address, which
+  // stays put: property tables are complete before objects are connected.
+  struct Filter {
+    bool (*accepts)(ClassKind);
+    const std::string* property;
+    bool operator==(const Filter&) const = default;
+    bool Takes(const Link& link) const;
+  };
+  static const std::string kAnyProperty;
   // The last filtered lookup in a link list, so that loops over indices
   // and counts do not rescan the list; valid while the list keeps its size.
   struct Cursor {
-    Filter filter = nullptr;
+    Filter filter{};
     size_t links = 0;
     int index = -1;
     size_t position = 0;
-    Filter count_filter = nullptr;
+    Filter count_filter{};
     size_t count_links = 0;
     int count = 0;
   };
@@ -186,19 +203,13 @@ class Object {
 template <class T>
 int Property::GetSrcObjectCount() const {
   if (!owner_ || !data_) return 0;
-  int n = 0;
-  for (const Object::Link& l : owner_->sources_)
-    if (l.property == data_->name && T::Accepts(l.object->GetClassKind())) ++n;
-  return n;
+  return Object::Count(owner_->sources_, {&T::Accepts, &data_->name}, owner_->source_cursor_);
 }
 
 template <class T>
 T* Property::GetSrcObject(int index) const {
   if (!owner_ || !data_) return nullptr;
-  for (const Object::Link& l : owner_->sources_)
-    if (l.property == data_->name && T::Accepts(l.object->GetClassKind()) && index-- == 0)
-      return static_cast<T*>(l.object);
-  return nullptr;
+  return static_cast<T*>(Object::At(owner_->sources_, {&T::Accepts, &data_->name}, index, owner_->source_cursor_));
 }
 
 // Casts when the object is of class T, else null.
