@@ -165,11 +165,6 @@ int Pose::Find(const Node* node) const {
   return -1;
 }
 
-Node* Node::GetChild(int index) const {
-  if (index < 0 || index >= GetChildCount()) return nullptr;
-  return children_[index];
-}
-
 const BindingTable* Implementation::GetRootTable() const {
   std::string root = FindProperty("RootBindingName").Get<std::string>();
   for (int i = 0; const BindingTable* t = GetSrcObject<BindingTable>(i); ++i)

@@ -75,8 +75,6 @@ class Property {
 
   bool IsValid() const { return data_ != nullptr; }
   std::string GetName() const { return data_ ? data_->name : std::string(); }
-  // The property's data type as the file names it ("Color", "Number"...).
-  std::string GetPropertyDataType() const { return data_ ? data_->type : std::string(); }
 
   // Reads the value: double (first number), Double3 (first three numbers,
   // missing ones 0), int64_t, int, bool, std::string. An invalid property
@@ -291,7 +289,6 @@ class LayerElementMaterial : public LayerElement {
 
 class Layer {
  public:
-  LayerElementUV* GetUVs() const { return uvs_; }
   LayerElementMaterial* GetMaterials() const { return materials_; }
   LayerElementUV* uvs_ = nullptr;
   LayerElementMaterial* materials_ = nullptr;
@@ -317,8 +314,6 @@ class Mesh : public NodeAttribute {
   int GetPolygonVertex(int polygon, int corner) const;
   // Position of the polygon's first corner in the corner list.
   int GetPolygonVertexIndex(int polygon) const;
-  int GetPolygonVertexCount() const { return static_cast<int>(polygon_vertices_.size()); }
-  const int* GetPolygonVertices() const { return polygon_vertices_.data(); }
 
   // UV elements over all layers, layers in order.
   int GetElementUVCount() const;
@@ -474,8 +469,6 @@ class Implementation : public Object {
   // The binding table whose "TargetName" equals the implementation's
   // "RootBindingName", else its first table, else null.
   const BindingTable* GetRootTable() const;
-  int GetTableCount() const { return GetSrcObjectCount<BindingTable>(); }
-  const BindingTable* GetTable(int index) const { return GetSrcObject<BindingTable>(index); }
 };
 
 // The implementation of `object` for a target such as "ImplementationCGFX"
@@ -522,9 +515,6 @@ class AnimCurve : public Object {
  public:
   using Object::Object;
   static bool Accepts(ClassKind k) { return k == ClassKind::kAnimCurve; }
-  int KeyGetCount() const { return static_cast<int>(keys_.size()); }
-  Time KeyGetTime(int index) const { return Time(keys_[index].time); }
-  double KeyGetValue(int index) const { return keys_[index].value; }
   // The curve's value at `time` with its interpolation and extrapolation;
   // `fallback` when it has no key.
   double Evaluate(Time time, double fallback = 0.0) const;
@@ -550,10 +540,7 @@ class Node : public Object {
 
   Node* GetParent() const { return parent_; }
   int GetChildCount() const { return static_cast<int>(children_.size()); }
-  Node* GetChild(int index) const;
 
-  // The first node attribute (mesh, skeleton...) connected to the node.
-  NodeAttribute* GetNodeAttribute() const { return GetSrcObject<NodeAttribute>(0); }
   Mesh* GetMesh() const { return GetSrcObject<Mesh>(0); }
 
   // The node's materials in connection order; a mesh's material numbers
@@ -569,8 +556,6 @@ class Node : public Object {
   // always the file's.
   AMatrix EvaluateGlobalTransform(Time time = Time::Infinite(), PivotSet pivot = PivotSet::kSourcePivot,
                                   bool apply_target = false, bool force_eval = false) const;
-  // The node's matrix relative to its parent, at `time`.
-  AMatrix EvaluateLocalTransform(Time time = Time::Infinite()) const;
   // Lcl Translation (slot 0), Rotation (1, Euler degrees in the node's
   // rotation order) or Scaling (2) at `time`: the first take's layers
   // combined over `static_value`, which an infinite time returns as is.
