@@ -6,7 +6,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "fbximport/sources.h"
 #include "platform/fbx/manager.h"
 
 CFbxLoader::CFbxLoader() = default;
@@ -47,9 +46,9 @@ bool CFbxLoader::Load(const char* path) {
     }
 
     // Materials first: the mesh reader looks triangle materials up by name.
-    const std::vector<fbx::Mesh*> meshes = SourcesOf<fbx::Mesh>(*m_pScene);
-    m_meshes.reserve(meshes.size());
-    for (const fbx::Mesh* mesh : meshes) m_meshes.push_back(ReadMesh(*mesh));
+    const int meshCount = m_pScene->GetSrcObjectCount<fbx::Mesh>();
+    m_meshes.reserve(meshCount);
+    for (int i = 0; i < meshCount; ++i) m_meshes.push_back(ReadMesh(*m_pScene->GetSrcObject<fbx::Mesh>(i)));
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

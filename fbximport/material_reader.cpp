@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fbximport/fbx_loader.h"
-#include "fbximport/sources.h"
 #include "platform/fbx/scene.h"
 
 namespace {
@@ -33,9 +32,8 @@ const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string&
     if (fileName.empty()) fileName = ShaderFileName(*node);
     if (!fileName.empty()) return node;
     const size_t end = pending.size();
-    for (const fbx::Object::Link& input : node->sources_) {
-      const fbx::FileTexture* next = fbx::Cast<fbx::FileTexture>(input.object);
-      if (next && !input.property.empty() && seen.insert(next).second) pending.insert(pending.begin() + end, next);
+    for (int k = 0; const fbx::FileTexture* next = node->GetSrcPropertyObject<fbx::FileTexture>(k); ++k) {
+      if (seen.insert(next).second) pending.insert(pending.begin() + end, next);
     }
   }
   return nullptr;
@@ -64,7 +62,7 @@ void ReadShaderMaterial(const fbx::SurfaceMaterial& material, const fbx::Impleme
     const fbx::Property property = material.FindPropertyHierarchical(source);
     if (source != "Maya|DiffuseTexture" || !property.IsValid()) continue;
     // The last texture connected wins.
-    for (const fbx::FileTexture* texture : SourcesOf<fbx::FileTexture>(material, property.GetName())) {
+    for (int k = 0; const fbx::FileTexture* texture = property.GetSrcObject<fbx::FileTexture>(k); ++k) {
       record.diffuseTexture = AfterLastSlash(texture->GetFileName());
     }
   }
@@ -84,11 +82,13 @@ fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const cha
     for (int i = 0; i < 3; ++i) result[i] = value[i] * f;
   }
   if (color.IsValid()) {
-    for (const fbx::FileTexture* texture : SourcesOf<fbx::FileTexture>(material, color.GetName())) {
+    for (int k = 0; const fbx::FileTexture* texture = color.GetSrcObject<fbx::FileTexture>(k); ++k) {
       AddTexture(*texture, channel);
     }
-    for (const fbx::LayeredTexture* layer : SourcesOf<fbx::LayeredTexture>(material, color.GetName())) {
-      for (const fbx::FileTexture* texture : SourcesOf<fbx::FileTexture>(*layer)) AddTexture(*texture, channel);
+    for (int k = 0; const fbx::LayeredTexture* layer = color.GetSrcObject<fbx::LayeredTexture>(k); ++k) {
+      for (int j = 0; const fbx::FileTexture* texture = layer->GetSrcObject<fbx::FileTexture>(j); ++j) {
+        AddTexture(*texture, channel);
+      }
     }
   }
   return result;

@@ -7,7 +7,6 @@
 #include "fbximport/fbx_loader.h"
 #include "fbximport/matrix_convert.h"
 #include "fbximport/skin.h"
-#include "fbximport/sources.h"
 #include "fbximport/vertex_dedup.h"
 #include "platform/fbx/scene.h"
 
@@ -95,10 +94,10 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   const fbx::Layer* layer = mesh.GetLayerCount() > 0 ? mesh.GetLayer(0) : nullptr;
   const fbx::LayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
   if (node && element) {
-    const std::vector<fbx::SurfaceMaterial*> materials = SourcesOf<fbx::SurfaceMaterial>(*node);
-    std::vector<int32_t> byNumber(materials.size(), 0);
-    for (size_t i = 0; i < materials.size(); ++i) {
-      const auto found = m_materialIndex.find(materials[i]->GetName());
+    const int materialCount = node->GetMaterialCount();
+    std::vector<int32_t> byNumber(materialCount, 0);
+    for (int i = 0; i < materialCount; ++i) {
+      const auto found = m_materialIndex.find(node->GetMaterial(i)->GetName());
       if (found != m_materialIndex.end()) byNumber[i] = found->second;
     }
     const auto& numbers = element->GetIndexArray();

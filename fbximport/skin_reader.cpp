@@ -6,7 +6,6 @@
 
 #include "fbximport/matrix_convert.h"
 #include "fbximport/skin.h"
-#include "fbximport/sources.h"
 #include "platform/fbx/scene.h"
 
 namespace {
@@ -70,8 +69,7 @@ std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh
   if (!first) return perPoint;
 
   const int pointCount = mesh.GetControlPointsCount();
-  const std::vector<fbx::Cluster*> clusters = SourcesOf<fbx::Cluster>(*first);
-  const int clusterCount = static_cast<int>(clusters.size());
+  const int clusterCount = first->GetClusterCount();
   const fbx::AMatrix geometric = GeometricTransform(mesh.GetNode(0));
 
   // Influences of clusters beyond the palette would be dropped when the
@@ -79,15 +77,16 @@ std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh
   const int gathered = clusterCount < kBonePaletteSize ? clusterCount : kBonePaletteSize;
   std::vector<uint32_t> counts(pointCount, 0);
   for (int i = 0; i < gathered; ++i) {
-    const int* points = clusters[i]->GetControlPointIndices();
-    for (int j = 0; j < clusters[i]->GetControlPointIndicesCount(); ++j) {
+    const fbx::Cluster& cluster = *first->GetCluster(i);
+    const int* points = cluster.GetControlPointIndices();
+    for (int j = 0; j < cluster.GetControlPointIndicesCount(); ++j) {
       if (points[j] >= 0 && points[j] < pointCount) ++counts[points[j]];
     }
   }
   InfluenceTable table(counts);
 
   for (int i = 0; i < clusterCount; ++i) {
-    const fbx::Cluster& cluster = *clusters[i];
+    const fbx::Cluster& cluster = *first->GetCluster(i);
     const fbx::Node* link = cluster.GetLink();
     record.boneNames.push_back(link ? link->GetName() : "");
     if (i < gathered) {

@@ -27,13 +27,8 @@ CVelmora3D::CVelmora3D()
       m_pConstantBuffer(nullptr),
       m_pSamplerState(nullptr),
       m_pBlendState(nullptr),
-      m_lightDir{},
-      m_panX(0.0f),
-      m_panY(-100.0f),
-      m_distance(-1000.0f),
-      m_rotX(0.0f),
-      m_rotY(0.0f),
-      m_rotZ(0.0f) {
+      m_lightDir{} {
+  // The camera and the rest of the scene start from Reset's defaults.
   Reset();
 }
 

@@ -11,6 +11,7 @@
 #include "fbximport/frame_time.h"
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/fbx_text.h"
+#include "fbximport/tests/import_checks.h"
 #include "fbximport/tests/scene_under_test.h"
 
 using fbxtest::FbxText;
@@ -85,7 +86,7 @@ Matrix4 Moved(float x, float y, float z) { return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0
 class AnimationImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    ImportFbxFile(fbxtest::WriteTempFile("model.fbx", ModelFile()), loader_, true);
+    fbxtest::ImportChecked(fbxtest::WriteTempFile("model.fbx", ModelFile()), loader_, true);
     ASSERT_EQ(scene_.m_models.size(), 2u);
   }
 

@@ -7,6 +7,7 @@
 
 #include "fbximport/fbx_loader.h"
 #include "fbximport/tests/fbx_text.h"
+#include "fbximport/tests/import_checks.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ Takes:  {
 
 TEST(Fbx5Import, MaterialsMeshAndSkinOfAnFbx58File) {
   auto loader = std::make_unique<CFbxLoader>();
-  ASSERT_TRUE(loader->Load(fbxtest::WriteTempFile("plate58.fbx", kPlate58).c_str()));
+  ASSERT_TRUE(fbxtest::LoadChecked(*loader, fbxtest::WriteTempFile("plate58.fbx", kPlate58)));
   ASSERT_EQ(loader->m_materialRecords.size(), 2u);
   const ImportedMaterial& red = loader->m_materialRecords[0];
   EXPECT_EQ(red.name, "red");

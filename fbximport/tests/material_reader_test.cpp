@@ -6,6 +6,7 @@
 
 #include "fbximport/fbx_loader.h"
 #include "fbximport/tests/fbx_text.h"
+#include "fbximport/tests/import_checks.h"
 #include "platform/fbx/scene.h"
 
 using fbxtest::FbxText;
@@ -81,7 +82,7 @@ class MaterialReader : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     loader_ = new CFbxLoader;
-    ASSERT_TRUE(loader_->Load(fbxtest::WriteTempFile("materials.fbx", MaterialScene()).c_str()));
+    ASSERT_TRUE(fbxtest::LoadChecked(*loader_, fbxtest::WriteTempFile("materials.fbx", MaterialScene())));
   }
   static void TearDownTestSuite() { delete loader_; }
   const ImportedMaterial& Record(int i) { return loader_->m_materialRecords.at(i); }
@@ -152,7 +153,7 @@ TEST_F(MaterialReader, FirstMaterialOfANameKeepsTheIndexEntry) {
 
 TEST(MaterialChannelReader, TexturesAreGroupedByUvSetInConnectionOrder) {
   std::unique_ptr<CFbxLoader> loader = std::make_unique<CFbxLoader>();
-  ASSERT_TRUE(loader->Load(fbxtest::WriteTempFile("channels.fbx", MaterialScene()).c_str()));
+  ASSERT_TRUE(fbxtest::LoadChecked(*loader, fbxtest::WriteTempFile("channels.fbx", MaterialScene())));
   MaterialChannel channel;
   channel.textures["stale"] = {"x"};
   const fbx::Double3 color =
@@ -176,7 +177,7 @@ std::string Text(const char* name, const std::string& value) {
 
 std::unique_ptr<CFbxLoader> LoadScene(const std::string& name, const std::string& text) {
   auto loader = std::make_unique<CFbxLoader>();
-  EXPECT_TRUE(loader->Load(fbxtest::WriteTempFile(name, text).c_str()));
+  EXPECT_TRUE(fbxtest::LoadChecked(*loader, fbxtest::WriteTempFile(name, text)));
   return loader;
 }
 

@@ -8,6 +8,7 @@
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/fbx_text.h"
+#include "fbximport/tests/import_checks.h"
 #include "fbximport/tests/scene_under_test.h"
 
 using fbxtest::FbxText;
@@ -25,7 +26,7 @@ std::string Prop(const char* name, double x, double y, double z) {
 
 std::unique_ptr<CFbxLoader> LoadText(const std::string& name, const std::string& text) {
   auto loader = std::make_unique<CFbxLoader>();
-  EXPECT_TRUE(loader->Load(fbxtest::WriteTempFile(name, text).c_str()));
+  EXPECT_TRUE(fbxtest::LoadChecked(*loader, fbxtest::WriteTempFile(name, text)));
   return loader;
 }
 
@@ -214,7 +215,7 @@ TEST(MeshReader, MoreThan65536VerticesKeepEveryTriangleWhole) {
     }
   }
   SceneUnderTest test;
-  ImportFbxFile(fbxtest::WriteTempFile("grid.fbx", OneMesh(fbxtest::Geometry(100, "grid", points, polygons)).Text()),
+  fbxtest::ImportChecked(fbxtest::WriteTempFile("grid.fbx", OneMesh(fbxtest::Geometry(100, "grid", points, polygons)).Text()),
                 test.loader, true);
   ASSERT_EQ(test.scene.m_models.size(), 1u);
   const CModel& model = test.scene.m_models[0];

@@ -27,6 +27,7 @@
 #include "fbximport/matrix_convert.h"
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/fbx_text.h"
+#include "fbximport/tests/import_checks.h"
 #include "fbximport/tests/scene_under_test.h"
 #include "platform/fbx/manager.h"
 
@@ -52,26 +53,6 @@ struct AssimpScene {
   const aiScene* scene;
 };
 
-// The scene-wide invariants of an import: triangles index existing
-// vertices, every vertex's bones lie in its mesh's palette and its weights
-// sum to 1.
-void CheckRecords(const CFbxLoader& loader) {
-  for (const ImportedMesh& mesh : loader.m_meshes) {
-    ASSERT_EQ(mesh.indices.size(), mesh.triangleMaterials.size() * 3) << mesh.name;
-    for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size()) << mesh.name;
-    for (int32_t material : mesh.triangleMaterials) {
-      ASSERT_GE(material, 0);
-      ASSERT_LT(static_cast<size_t>(material), std::max<size_t>(loader.m_materialRecords.size(), 1));
-    }
-    ASSERT_EQ(mesh.boneNames.size(), mesh.inverseBindMatrices.size());
-    const float palette = static_cast<float>(std::min<size_t>(std::max<size_t>(mesh.boneNames.size(), 1), 128));
-    for (const MeshVertex& v : mesh.vertices) {
-      for (float bone : {v.bone.x, v.bone.y, v.bone.z, v.bone.w}) ASSERT_LT(bone, palette) << mesh.name;
-      EXPECT_NEAR(v.weight.x + v.weight.y + v.weight.z + v.weight.w, 1.0f, 1e-6f) << mesh.name;
-    }
-  }
-}
-
 }  // namespace
 
 TEST(RealFiles, EveryModelImportsWithTheTrianglesAndPlacesAssimpSees) {
@@ -79,8 +60,7 @@ TEST(RealFiles, EveryModelImportsWithTheTrianglesAndPlacesAssimpSees) {
   for (const char* file : kFiles) {
     SCOPED_TRACE(file);
     CFbxLoader loader;
-    ASSERT_TRUE(loader.Load((kModels + file).c_str()));
-    CheckRecords(loader);
+    ASSERT_TRUE(fbxtest::LoadChecked(loader, kModels + file));
     AssimpScene reference(kModels + file);
     ASSERT_NE(reference.scene, nullptr);
 
@@ -130,7 +110,7 @@ TEST(RealFiles, SkinnedModelsNameTheBonesAssimpNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     CFbxLoader loader;
-    ASSERT_TRUE(loader.Load((kModels + c.file).c_str()));
+    ASSERT_TRUE(fbxtest::LoadChecked(loader, kModels + c.file));
     ASSERT_EQ(loader.m_meshes.size(), 1u);
     const std::vector<std::string>& ours = loader.m_meshes[0].boneNames;
     EXPECT_EQ(ours.size(), c.bones);
@@ -149,7 +129,7 @@ TEST(RealFiles, MaterialsTakeTheValuesTheFileWrites) {
   SceneUnderTest test;
   const CVelmora3D& scene = test.scene;
   const CFbxLoader& loader = test.loader;
-  ImportFbxFile(kModels + "cubes_with_names.fbx", test.loader, true);
+  fbxtest::ImportChecked(kModels + "cubes_with_names.fbx", test.loader, true);
   ASSERT_EQ(loader.m_materialRecords.size(), 2u);
   const ImportedMaterial& green = loader.m_materialRecords[0];
   EXPECT_EQ(green.name, "Mat_Green");
@@ -178,7 +158,7 @@ TEST(RealFiles, TextureNamesKeepTheFileNameOnly) {
   SceneUnderTest test;
   const CVelmora3D& scene = test.scene;
   const CFbxLoader& loader = test.loader;
-  ImportFbxFile(kModels + "spider.fbx", test.loader, true);
+  fbxtest::ImportChecked(kModels + "spider.fbx", test.loader, true);
   ASSERT_EQ(loader.m_materialRecords.size(), 4u);
   EXPECT_EQ(loader.m_materialRecords[0].diffuseTexture, "D:\\projects\\assimp_int\\test\\models\\OBJ\\drkwood2.jpg");
   EXPECT_EQ(scene.m_materials[0].m_texturePath, "drkwood2.jpg");
@@ -246,7 +226,7 @@ TEST(RealFiles, AnimationOfASkinnedModelMatchesAssimpsKeyFrames) {
   // so frame f of 1/60 s meets key 2f/5 when f is a multiple of 5.
   SceneUnderTest test;
   const std::string path = kModels + "animation_with_skeleton.fbx";
-  ImportFbxFile(path, test.loader, true);
+  fbxtest::ImportChecked(path, test.loader, true);
   ASSERT_TRUE(ImportAnimationFile(path, test.loader));
   const CFbxLoader& loader = test.loader;
   const CVelmora3D& scene = test.scene;
@@ -282,7 +262,7 @@ TEST(RealFiles, BonePalettesUseTheReadersOwnGlobalMatrices) {
   // bit for bit.
   SceneUnderTest test;
   const std::string path = kModels + "huesitos.fbx";
-  ImportFbxFile(path, test.loader, true);
+  fbxtest::ImportChecked(path, test.loader, true);
   ASSERT_TRUE(ImportAnimationFile(path, test.loader));
   const CFbxLoader& loader = test.loader;
   const CVelmora3D& scene = test.scene;
@@ -395,7 +375,7 @@ TEST(BlenderFiles, SkinnedChainPalettesMatchBlendersOwnPoses) {
   // 0.4 f: frames 10, 25 and 40 meet Blender's 4, 10 and 16.
   const std::string file = std::string(FBXIMPORT_FBX_FIXTURES) + "/blender_chain_7400_binary";
   SceneUnderTest test;
-  ImportFbxFile(file + ".fbx", test.loader, true);
+  fbxtest::ImportChecked(file + ".fbx", test.loader, true);
   ASSERT_EQ(test.scene.m_models.size(), 1u);
   EXPECT_EQ(test.scene.m_models[0].m_name, "body");
   // The file has no material: the animation import refuses every motion
@@ -446,7 +426,7 @@ TEST(BlenderFiles, ATubeBoundAwayFromTheOriginBendsWhereBlenderBendsIt) {
   // 1/60 s is Blender's frame 1 + 0.4 f.
   const std::string file = std::string(FBXIMPORT_FBX_FIXTURES) + "/blender_tube_7400_binary";
   SceneUnderTest test;
-  ImportFbxFile(file + ".fbx", test.loader, true);
+  fbxtest::ImportChecked(file + ".fbx", test.loader, true);
   ASSERT_EQ(test.loader.m_meshes.size(), 1u);
   ASSERT_TRUE(test.loader.LoadAnimation((file + ".fbx").c_str()));
   const ImportedMesh& mesh = test.loader.m_meshes[0];

@@ -8,6 +8,7 @@
 #include "fbximport/fbx_loader.h"
 #include "fbximport/matrix_convert.h"
 #include "fbximport/tests/fbx_text.h"
+#include "fbximport/tests/import_checks.h"
 
 using fbxtest::FbxText;
 
@@ -36,7 +37,7 @@ void AddCluster(FbxText& text, int64_t id, const std::string& bone, const std::v
 }
 
 const ImportedMesh& Load(CFbxLoader& loader, const std::string& name, const FbxText& text) {
-  EXPECT_TRUE(loader.Load(fbxtest::WriteTempFile(name, text.Text()).c_str()));
+  EXPECT_TRUE(fbxtest::LoadChecked(loader, fbxtest::WriteTempFile(name, text.Text())));
   return loader.m_meshes.at(0);
 }
 

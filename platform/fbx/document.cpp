@@ -228,8 +228,6 @@ bool IsAscii(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-bool LooksLikeFbx(std::span<const uint8_t> bytes) { return IsBinary(bytes) || IsAscii(bytes); }
-
 Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& options) {
   Document doc;
   // A first block about the size of the file's record lists.
@@ -313,16 +311,6 @@ FileBytes::FileBytes(const std::string& path) {
 
 FileBytes::~FileBytes() {
   if (mapping_) munmap(mapping_, size_);
-}
-
-Document ParseFile(const std::string& path, const LoadOptions& options) {
-  FileBytes file(path);
-  if (!file.ok()) {
-    Document doc;
-    doc.error = {ErrorKind::kFileNotFound, "cannot read " + path, 0};
-    return doc;
-  }
-  return ParseDocument(file.bytes(), options);
 }
 
 }  // namespace fbx

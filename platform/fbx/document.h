@@ -183,16 +183,9 @@ struct Document {
                          // every record read completely before that point
 };
 
-// True when the bytes start like an FBX file of either kind.
-bool LooksLikeFbx(std::span<const uint8_t> bytes);
-
 // Parses a whole file held in memory. Never throws for bad input; the
 // result's error says why parsing stopped.
 Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& options = {});
-
-// Reads the file at `path` (8-bit, passed to the C library unchanged) and
-// parses it. A file that cannot be read gives kFileNotFound.
-Document ParseFile(const std::string& path, const LoadOptions& options = {});
 
 // Reads a whole file into `out`; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);

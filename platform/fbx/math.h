@@ -56,7 +56,6 @@ class AMatrix {
   AMatrix Inverse() const;
   AMatrix Transpose() const;
 
-  Vector4 GetT() const { return {m_[3][0], m_[3][1], m_[3][2], 1}; }
   // Transforms the point (x, y, z, 1).
   Vector4 MultT(const Vector4& point) const;
 

@@ -59,11 +59,20 @@ Property Object::FindProperty(std::string_view name) const {
   return Property();
 }
 
+const std::string Object::kAnyProperty;
+
+bool Object::Filter::Takes(const Link& link) const {
+  if (!accepts(link.object->kind_)) return false;
+  if (property == nullptr) return link.property.empty();
+  if (property == &kAnyProperty) return !link.property.empty();
+  return link.property == *property;
+}
+
 int Object::Count(const std::vector<Link>& links, Filter filter, Cursor& cursor) {
   if (cursor.count_filter == filter && cursor.count_links == links.size()) return cursor.count;
   int n = 0;
   for (const Link& l : links)
-    if (l.property.empty() && filter(l.object->kind_)) ++n;
+    if (filter.Takes(l)) ++n;
   cursor.count_filter = filter;
   cursor.count_links = links.size();
   cursor.count = n;
@@ -80,7 +89,7 @@ Object* Object::At(const std::vector<Link>& links, Filter filter, int index, Cur
   }
   for (size_t i = start; i < links.size(); ++i) {
     const Link& l = links[i];
-    if (!l.property.empty() || !filter(l.object->kind_)) continue;
+    if (!filter.Takes(l)) continue;
     if (seen == index) {
       cursor.filter = filter;
       cursor.links = links.size();
@@ -154,11 +163,6 @@ int Pose::Find(const Node* node) const {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].node == node) return static_cast<int>(i);
   return -1;
-}
-
-Node* Node::GetChild(int index) const {
-  if (index < 0 || index >= GetChildCount()) return nullptr;
-  return children_[index];
 }
 
 const BindingTable* Implementation::GetRootTable() const {

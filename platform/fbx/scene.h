@@ -75,8 +75,6 @@ class Property {
 
   bool IsValid() const { return data_ != nullptr; }
   std::string GetName() const { return data_ ? data_->name : std::string(); }
-  // The property's data type as the file names it ("Color", "Number"...).
-  std::string GetPropertyDataType() const { return data_ ? data_->type : std::string(); }
 
   // Reads the value: double (first number), Double3 (first three numbers,
   // missing ones 0), int64_t, int, bool, std::string. An invalid property
@@ -85,7 +83,8 @@ class Property {
   T Get() const;
 
   // Objects connected to this property (object-property connections), in
-  // connection order, filtered by class T.
+  // connection order, filtered by class T. Walking the indices in order
+  // costs constant time per step, as for Object's.
   template <class T>
   int GetSrcObjectCount() const;
   template <class T>
@@ -131,22 +130,28 @@ class Object {
 
   // Objects connected to this one (object-object connections), in
   // connection order, filtered by class T. Walking the indices in order
-  // costs constant time per step.
+  // costs constant time per step: the last lookup is remembered.
   template <class T>
   int GetSrcObjectCount() const {
-    return Count(sources_, &T::Accepts, source_cursor_);
+    return Count(sources_, {&T::Accepts, nullptr}, source_cursor_);
   }
   template <class T>
   T* GetSrcObject(int index = 0) const {
-    return static_cast<T*>(At(sources_, &T::Accepts, index, source_cursor_));
+    return static_cast<T*>(At(sources_, {&T::Accepts, nullptr}, index, source_cursor_));
   }
   template <class T>
   int GetDstObjectCount() const {
-    return Count(destinations_, &T::Accepts, destination_cursor_);
+    return Count(destinations_, {&T::Accepts, nullptr}, destination_cursor_);
   }
   template <class T>
   T* GetDstObject(int index = 0) const {
-    return static_cast<T*>(At(destinations_, &T::Accepts, index, destination_cursor_));
+    return static_cast<T*>(At(destinations_, {&T::Accepts, nullptr}, index, destination_cursor_));
+  }
+  // Objects of class T connected to any property of this one, in
+  // connection order, as fast as GetSrcObject.
+  template <class T>
+  T* GetSrcPropertyObject(int index = 0) const {
+    return static_cast<T*>(At(sources_, {&T::Accepts, &kAnyProperty}, index, source_cursor_));
   }
 
   // Reading-stage access (scene_builder).
@@ -162,15 +167,25 @@ class Object {
   std::vector<Link> destinations_;
 
  private:
-  using Filter = bool (*)(ClassKind);
+  // The links a walk takes: of an object of an accepted class, connected
+  // to the object itself (property null), to the property of that name, or
+  // to any property (kAnyProperty). A name is known by its address, which
+  // stays put: property tables are complete before objects are connected.
+  struct Filter {
+    bool (*accepts)(ClassKind);
+    const std::string* property;
+    bool operator==(const Filter&) const = default;
+    bool Takes(const Link& link) const;
+  };
+  static const std::string kAnyProperty;
   // The last filtered lookup in a link list, so that loops over indices
   // and counts do not rescan the list; valid while the list keeps its size.
   struct Cursor {
-    Filter filter = nullptr;
+    Filter filter{};
     size_t links = 0;
     int index = -1;
     size_t position = 0;
-    Filter count_filter = nullptr;
+    Filter count_filter{};
     size_t count_links = 0;
     int count = 0;
   };
@@ -186,19 +201,13 @@ class Object {
 template <class T>
 int Property::GetSrcObjectCount() const {
   if (!owner_ || !data_) return 0;
-  int n = 0;
-  for (const Object::Link& l : owner_->sources_)
-    if (l.property == data_->name && T::Accepts(l.object->GetClassKind())) ++n;
-  return n;
+  return Object::Count(owner_->sources_, {&T::Accepts, &data_->name}, owner_->source_cursor_);
 }
 
 template <class T>
 T* Property::GetSrcObject(int index) const {
   if (!owner_ || !data_) return nullptr;
-  for (const Object::Link& l : owner_->sources_)
-    if (l.property == data_->name && T::Accepts(l.object->GetClassKind()) && index-- == 0)
-      return static_cast<T*>(l.object);
-  return nullptr;
+  return static_cast<T*>(Object::At(owner_->sources_, {&T::Accepts, &data_->name}, index, owner_->source_cursor_));
 }
 
 // Casts when the object is of class T, else null.
@@ -280,7 +289,6 @@ class LayerElementMaterial : public LayerElement {
 
 class Layer {
  public:
-  LayerElementUV* GetUVs() const { return uvs_; }
   LayerElementMaterial* GetMaterials() const { return materials_; }
   LayerElementUV* uvs_ = nullptr;
   LayerElementMaterial* materials_ = nullptr;
@@ -306,8 +314,6 @@ class Mesh : public NodeAttribute {
   int GetPolygonVertex(int polygon, int corner) const;
   // Position of the polygon's first corner in the corner list.
   int GetPolygonVertexIndex(int polygon) const;
-  int GetPolygonVertexCount() const { return static_cast<int>(polygon_vertices_.size()); }
-  const int* GetPolygonVertices() const { return polygon_vertices_.data(); }
 
   // UV elements over all layers, layers in order.
   int GetElementUVCount() const;
@@ -463,8 +469,6 @@ class Implementation : public Object {
   // The binding table whose "TargetName" equals the implementation's
   // "RootBindingName", else its first table, else null.
   const BindingTable* GetRootTable() const;
-  int GetTableCount() const { return GetSrcObjectCount<BindingTable>(); }
-  const BindingTable* GetTable(int index) const { return GetSrcObject<BindingTable>(index); }
 };
 
 // The implementation of `object` for a target such as "ImplementationCGFX"
@@ -511,9 +515,6 @@ class AnimCurve : public Object {
  public:
   using Object::Object;
   static bool Accepts(ClassKind k) { return k == ClassKind::kAnimCurve; }
-  int KeyGetCount() const { return static_cast<int>(keys_.size()); }
-  Time KeyGetTime(int index) const { return Time(keys_[index].time); }
-  double KeyGetValue(int index) const { return keys_[index].value; }
   // The curve's value at `time` with its interpolation and extrapolation;
   // `fallback` when it has no key.
   double Evaluate(Time time, double fallback = 0.0) const;
@@ -539,10 +540,7 @@ class Node : public Object {
 
   Node* GetParent() const { return parent_; }
   int GetChildCount() const { return static_cast<int>(children_.size()); }
-  Node* GetChild(int index) const;
 
-  // The first node attribute (mesh, skeleton...) connected to the node.
-  NodeAttribute* GetNodeAttribute() const { return GetSrcObject<NodeAttribute>(0); }
   Mesh* GetMesh() const { return GetSrcObject<Mesh>(0); }
 
   // The node's materials in connection order; a mesh's material numbers
@@ -558,8 +556,6 @@ class Node : public Object {
   // always the file's.
   AMatrix EvaluateGlobalTransform(Time time = Time::Infinite(), PivotSet pivot = PivotSet::kSourcePivot,
                                   bool apply_target = false, bool force_eval = false) const;
-  // The node's matrix relative to its parent, at `time`.
-  AMatrix EvaluateLocalTransform(Time time = Time::Infinite()) const;
   // Lcl Translation (slot 0), Rotation (1, Euler degrees in the node's
   // rotation order) or Scaling (2) at `time`: the first take's layers
   // combined over `static_value`, which an infinite time returns as is.

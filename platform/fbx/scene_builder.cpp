@@ -358,6 +358,11 @@ void ReadAttrData(const Record* record, std::vector<float>& out) {
 }
 
 constexpr uint32_t kFlagConstant = 0x2, kFlagCubic = 0x8;
+// Bit 0x100 has two meanings, told apart by the interpolation bits beside
+// it: on a constant key it holds the next key's value (ConstantNext); on a
+// cubic or linear key it is the SDK's automatic tangent (TangentAuto, the
+// "RightAuto" of linear keys). Cubic keys take automatic tangents from the
+// absence of the user and TCB bits, so only the first meaning is read.
 constexpr uint32_t kFlagConstantNext = 0x100, kFlagTcb = 0x200, kFlagUser = 0x400;
 constexpr uint32_t kFlagClamp = 0x1000, kFlagTimeIndependent = 0x2000, kFlagClampProgressive = 0x4000;
 constexpr uint32_t kFlagWeightedRight = 0x01000000, kFlagWeightedNextLeft = 0x02000000;

@@ -142,8 +142,6 @@ Node::TransformProperties Node::ReadTransformProperties() const {
   return p;
 }
 
-AMatrix Node::EvaluateLocalTransform(Time time) const { return ComputeLocal(*this, time).matrix; }
-
 AMatrix Node::EvaluateGlobalTransform(Time time, PivotSet, bool, bool) const {
   // Walk up once, then evaluate from the top down without recursion.
   std::vector<const Node*> chain;

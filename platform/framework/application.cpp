@@ -49,15 +49,16 @@ Document* Application::NewDocument() {
 }
 
 Document* Application::OpenDocumentFile(const std::string& path, bool addToRecentFiles) {
+  return Open(path, addToRecentFiles).document;
+}
+
+Application::OpenResult Application::Open(const std::string& path, bool addToRecentFiles) {
   const std::string fullPath = FullPath(path);
   bool created = false;
   if (document_ != nullptr) {
-    if (!document_->SaveModified()) {
-      removeFromRecentFiles_ = false;
-      return nullptr;
-    }
+    if (!document_->SaveModified()) return {nullptr, true};
   } else {
-    if (!CreateDocumentAndFrame()) return nullptr;
+    if (!CreateDocumentAndFrame()) return {};
     created = true;
   }
   const bool wasModified = document_->IsModified();
@@ -72,11 +73,11 @@ Document* Application::OpenDocumentFile(const std::string& path, bool addToRecen
       document_->SetTitle(template_->DefaultTitle());
       document_->OnNewDocument();
     }
-    return nullptr;
+    return {};
   }
   document_->SetPathName(fullPath, addToRecentFiles);
   InitialUpdate();
-  return document_.get();
+  return {document_.get(), false};
 }
 
 bool Application::CloseMainWindow() {
@@ -93,16 +94,20 @@ bool Application::ProcessShellCommand(const CommandLineInfo& info) {
   return mainFrame_ != nullptr;
 }
 
-bool Application::RouteCommand(unsigned id) {
+Application::ActiveTargets Application::GetActiveTargets() const {
   View* view = mainFrame_ != nullptr ? mainFrame_->GetActiveView() : nullptr;
   Document* document = view != nullptr && view->GetDocument() != nullptr ? view->GetDocument() : document_.get();
-  return framework::RouteCommand(id, {view, document, mainFrame_, this});
+  return {view, document};
+}
+
+bool Application::RouteCommand(unsigned id) {
+  const ActiveTargets active = GetActiveTargets();
+  return framework::RouteCommand(id, {active.view, active.document, mainFrame_, this});
 }
 
 bool Application::CanRouteCommand(unsigned id) {
-  View* view = mainFrame_ != nullptr ? mainFrame_->GetActiveView() : nullptr;
-  Document* document = view != nullptr && view->GetDocument() != nullptr ? view->GetDocument() : document_.get();
-  return framework::CanRouteCommand(id, {view, document, mainFrame_, this});
+  const ActiveTargets active = GetActiveTargets();
+  return framework::CanRouteCommand(id, {active.view, active.document, mainFrame_, this});
 }
 
 void Application::OnFileNew() { NewDocument(); }
@@ -127,9 +132,8 @@ bool Application::OnOpenRecentFile(unsigned id) {
   // A copy: the route may change the list (a save from the prompt adds to
   // it), so the entry is removed by its path, not by its position.
   const std::string path = entries[id - ID_FILE_MRU_FILE1];
-  removeFromRecentFiles_ = true;
-  if (OpenDocumentFile(path) == nullptr && removeFromRecentFiles_) recentFiles_->Remove(path);
-  removeFromRecentFiles_ = true;
+  const OpenResult result = Open(path, true);
+  if (result.document == nullptr && !result.cancelled) recentFiles_->Remove(path);
   return true;
 }
 

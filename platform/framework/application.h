@@ -21,6 +21,7 @@
 namespace framework {
 
 class Document;
+class View;
 class Frame;
 class SettingsStore;
 
@@ -101,6 +102,20 @@ class Application : public CommandTarget {
   Handler FindCommandHandler(unsigned id) override;
 
  private:
+  // The open route's outcome: the document, or null and whether the
+  // save-changes prompt was cancelled rather than the open failing.
+  struct OpenResult {
+    Document* document = nullptr;
+    bool cancelled = false;
+  };
+  OpenResult Open(const std::string& path, bool addToRecentFiles);
+  // The first two targets of a command's route: the active view (null when
+  // none) and its document, else the application's.
+  struct ActiveTargets {
+    View* view;
+    Document* document;
+  };
+  ActiveTargets GetActiveTargets() const;
   bool CreateDocumentAndFrame();
   void DropDocumentAndFrame();
   void InitialUpdate();
@@ -113,7 +128,6 @@ class Application : public CommandTarget {
   std::unique_ptr<Document> document_;
   Frame* mainFrame_ = nullptr;
   std::unique_ptr<Frame> plainFrame_;
-  bool removeFromRecentFiles_ = true;
 };
 
 }  // namespace framework

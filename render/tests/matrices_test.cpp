@@ -13,13 +13,26 @@ Matrix4 Rows(std::initializer_list<float> values) {
   return m;
 }
 
+// Entry by entry within `tolerance`: sines and cosines of a float angle
+// miss the exact values by a few units in the last place.
+void ExpectNear(const Matrix4& actual, const Matrix4& expected, float tolerance) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual(r, c), expected(r, c), tolerance) << "row " << r << " column " << c;
+}
+
 TEST(Matrices, RotationsAndTranslationHaveTheRowsOfRowVectorMaths) {
-  const float a = 0.7f;
-  const float c = std::cos(a);
-  const float s = std::sin(a);
-  EXPECT_EQ(render::RotationX(a), Rows({1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1}));
-  EXPECT_EQ(render::RotationY(a), Rows({c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1}));
-  EXPECT_EQ(render::RotationZ(a), Rows({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  // 30 degrees: cos = sqrt(3)/2, sin = 1/2; a row vector times the matrix
+  // turns Y towards Z, Z towards X and X towards Y.
+  const float thirty = 0.5235988f;
+  const float c = 0.8660254f;
+  ExpectNear(render::RotationX(thirty), Rows({1, 0, 0, 0, 0, c, 0.5f, 0, 0, -0.5f, c, 0, 0, 0, 0, 1}), 1e-7f);
+  ExpectNear(render::RotationY(thirty), Rows({c, 0, -0.5f, 0, 0, 1, 0, 0, 0.5f, 0, c, 0, 0, 0, 0, 1}), 1e-7f);
+  ExpectNear(render::RotationZ(thirty), Rows({c, 0.5f, 0, 0, -0.5f, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-7f);
+  // 90 degrees: the axes change places.
+  const float right = 1.5707964f;
+  ExpectNear(render::RotationX(right), Rows({1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}), 1e-7f);
+  ExpectNear(render::RotationY(right), Rows({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}), 1e-7f);
+  ExpectNear(render::RotationZ(right), Rows({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 1e-7f);
   EXPECT_EQ(render::Translation(2, -3, 4.5f), Rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, -3, 4.5f, 1}));
 }
 

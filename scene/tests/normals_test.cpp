@@ -61,6 +61,14 @@ TEST(Normals, BoxEdgesStaySharpAtTheDefaultAngleAndSmoothAboveNinetyDegrees) {
   cube.SmoothNormals();
   const NormalRecord& corner = cube.m_faces[0].m_cornerNormals[0];  // vertex 0: three sides meet
   EXPECT_EQ(corner.faces.size(), cube.m_vertexFaces[0].faces.size());
+  // Two triangles of each of the three sides touch vertex 0; their normals
+  // (0, 0, -1), (0, -1, 0), (-1, 0, 0) twice each sum to (-2, -2, -2), which
+  // normalises to -1/sqrt(3) on every axis.
+  EXPECT_EQ(corner.faces.size(), 6u);
+  const float third = -0.57735026919f;
+  EXPECT_NEAR(corner.normal.x, third, 1e-7);
+  EXPECT_NEAR(corner.normal.y, third, 1e-7);
+  EXPECT_NEAR(corner.normal.z, third, 1e-7);
   EXPECT_LT(corner.normal.x, 0.0f);
   EXPECT_LT(corner.normal.y, 0.0f);
   EXPECT_LT(corner.normal.z, 0.0f);
