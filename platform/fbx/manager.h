@@ -108,7 +108,8 @@ class Manager {
 
 class GeometryConverter {
  public:
-  explicit GeometryConverter(Manager* manager) : manager_(manager) {}
+  // The manager is taken for the SDK's signature; triangulation needs none.
+  explicit GeometryConverter(Manager* /*manager*/) {}
   // Turns every polygon of every mesh of `scene` into triangles, in place
   // (`replace` and `legacy` are accepted for the SDK's signature; meshes are
   // always changed in place and keep their position in the scene). Each
@@ -120,9 +121,6 @@ class GeometryConverter {
   bool Triangulate(Scene* scene, bool replace, bool legacy = false);
   // The same for one mesh.
   bool Triangulate(Mesh* mesh);
-
- private:
-  Manager* manager_;
 };
 
 }  // namespace fbx
