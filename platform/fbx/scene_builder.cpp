@@ -1,19 +1,17 @@
 #include "platform/fbx/scene_builder.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <cctype>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/fbx/class_defaults.h"
 #include "platform/fbx/fbx5_layout.h"
+#include "platform/fbx/record_readers.h"
 
 namespace fbx {
-namespace {
 
-// "Class::Name" (ASCII) or "Name\0\1Class" (binary) split into its parts.
 void SplitName(std::string_view full, std::string& class_name, std::string& name) {
   size_t sep = full.find(std::string_view("\0\1", 2));
   if (sep != std::string_view::npos) {
@@ -31,6 +29,45 @@ void SplitName(std::string_view full, std::string& class_name, std::string& name
   name = full;
 }
 
+TimeScale ReadTimeScale(const Document& doc) {
+  TimeScale scale;
+  const Record* header = doc.root.Find("FBXHeaderExtension");
+  if (!header) return scale;
+  const Record* header_version = header->Find("FBXHeaderVersion");
+  const Record* flags = header->Find("OtherFlags");
+  const Record* tc = flags ? flags->Find("TCDefinition") : nullptr;
+  if (tc && header_version && header_version->GetInt(0) >= 1004) scale.convert = tc->GetInt(0, 127) != 127;
+  return scale;
+}
+
+std::string_view ChildString(const Record& record, std::string_view name) {
+  const Record* c = record.Find(name);
+  return c ? c->GetString(0) : std::string_view();
+}
+
+const PropertyData* FindData(const PropertyTable& table, std::string_view name) {
+  for (const PropertyData& p : table)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+AMatrix ReadMatrix(const Record* record) {
+  if (!record) return AMatrix();
+  std::vector<double> values;
+  record->GetDoubles(values);
+  if (values.size() < 16) return AMatrix();
+  return AMatrix(values.data());
+}
+
+bool HasMatrix(const Record* record) {
+  if (!record) return false;
+  std::vector<double> values;
+  record->GetDoubles(values);
+  return values.size() >= 16;
+}
+
+namespace {
+
 // The 6.x identity of an object: "Class::Name" whichever way it was written.
 std::string LegacyKey(std::string_view full) {
   std::string class_name, name;
@@ -42,31 +79,6 @@ std::string Lower(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return r;
-}
-
-// FBX 7.7 files may count time in 1/141,120,000 s; everything here is in
-// the SDK's 1/46,186,158,000 s.
-struct TimeScale {
-  bool convert = false;
-  int64_t operator()(int64_t t) const {
-    if (!convert) return t;
-    __int128 scaled = static_cast<__int128>(t) * Time::kUnitsPerSecond;
-    __int128 q = scaled / 141120000;
-    if (q > INT64_MAX) return INT64_MAX;
-    if (q < INT64_MIN) return INT64_MIN;
-    return static_cast<int64_t>(q);
-  }
-};
-
-TimeScale ReadTimeScale(const Document& doc) {
-  TimeScale scale;
-  const Record* header = doc.root.Find("FBXHeaderExtension");
-  if (!header) return scale;
-  const Record* header_version = header->Find("FBXHeaderVersion");
-  const Record* flags = header->Find("OtherFlags");
-  const Record* tc = flags ? flags->Find("TCDefinition") : nullptr;
-  if (tc && header_version && header_version->GetInt(0) >= 1004) scale.convert = tc->GetInt(0, 127) != 127;
-  return scale;
 }
 
 bool IsTimeType(std::string_view type) { return type == "KTime" || type == "Time"; }
@@ -144,6 +156,8 @@ void KeepLastOfEqualNames(PropertyTable& out, size_t block_start) {
   out.resize(kept);
 }
 
+}  // namespace
+
 void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale) {
   const Record* block = record.Find("Properties70");
   const Record* legacy = block ? nullptr : record.Find("Properties60");
@@ -158,487 +172,7 @@ void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& s
   KeepLastOfEqualNames(out, block_start);
 }
 
-const PropertyData* FindData(const PropertyTable& table, std::string_view name) {
-  for (const PropertyData& p : table)
-    if (p.name == name) return &p;
-  return nullptr;
-}
-
-AMatrix ReadMatrix(const Record* record) {
-  if (!record) return AMatrix();
-  std::vector<double> values;
-  record->GetDoubles(values);
-  if (values.size() < 16) return AMatrix();
-  return AMatrix(values.data());
-}
-
-// Whether ReadMatrix finds a whole matrix there.
-bool HasMatrix(const Record* record) {
-  if (!record) return false;
-  std::vector<double> values;
-  record->GetDoubles(values);
-  return values.size() >= 16;
-}
-
-MappingMode ParseMapping(std::string_view s) {
-  if (s == "ByPolygonVertex") return MappingMode::kByPolygonVertex;
-  if (s == "ByVertice" || s == "ByVertex" || s == "ByControlPoint") return MappingMode::kByControlPoint;
-  if (s == "ByPolygon") return MappingMode::kByPolygon;
-  if (s == "ByEdge") return MappingMode::kByEdge;
-  if (s == "AllSame") return MappingMode::kAllSame;
-  return MappingMode::kNone;
-}
-
-ReferenceMode ParseReference(std::string_view s) {
-  if (s == "IndexToDirect") return ReferenceMode::kIndexToDirect;
-  if (s == "Index") return ReferenceMode::kIndex;
-  return ReferenceMode::kDirect;
-}
-
-std::string_view ChildString(const Record& record, std::string_view name) {
-  const Record* c = record.Find(name);
-  return c ? c->GetString(0) : std::string_view();
-}
-
-void ReadLayerElementCommon(const Record& record, LayerElement& element) {
-  element.typed_index_ = static_cast<int>(record.GetInt(0));
-  element.name_ = ChildString(record, "Name");
-  element.mapping_ = ParseMapping(ChildString(record, "MappingInformationType"));
-  element.reference_ = ParseReference(ChildString(record, "ReferenceInformationType"));
-}
-
-void ReadMeshData(Record& record, Mesh& mesh) {
-  if (Record* v = record.Find("Vertices")) {
-    v->TakeDoubles(mesh.control_points_);
-    mesh.control_points_.resize(mesh.control_points_.size() / 3 * 3);
-  }
-  if (Record* pvi = record.Find("PolygonVertexIndex")) {
-    Buffer<int>& corners = mesh.polygon_vertices_;
-    pvi->TakeInt32s(corners);
-    mesh.polygon_starts_.clear();
-    size_t polygons = 0;
-    for (int corner : corners) polygons += corner < 0;
-    mesh.polygon_starts_.reserve(polygons + 2);
-    mesh.polygon_starts_.push_back(0);
-    for (size_t i = 0; i < corners.size(); ++i) {
-      // The last corner of each polygon is stored as ~index.
-      if (corners[i] < 0) {
-        corners[i] = ~corners[i];
-        mesh.polygon_starts_.push_back(static_cast<int>(i + 1));
-      }
-    }
-    // A list whose last polygon is not closed: close it.
-    if (mesh.polygon_starts_.back() != static_cast<int>(corners.size()))
-      mesh.polygon_starts_.push_back(static_cast<int>(corners.size()));
-    if (mesh.polygon_starts_.size() == 1) mesh.polygon_starts_.clear();
-  }
-  for (Record& c : record.children) {
-    if (c.name == "LayerElementUV") {
-      auto uv = std::make_unique<LayerElementUV>();
-      ReadLayerElementCommon(c, *uv);
-      if (Record* d = c.Find("UV")) {
-        d->TakeDoubles(uv->direct_.values_);
-        uv->direct_.values_.resize(uv->direct_.values_.size() / 2 * 2);
-      }
-      if (Record* ix = c.Find("UVIndex")) ix->TakeInt32s(uv->index_.data_);
-      mesh.uv_elements_.push_back(std::move(uv));
-    } else if (c.name == "LayerElementMaterial") {
-      auto m = std::make_unique<LayerElementMaterial>();
-      ReadLayerElementCommon(c, *m);
-      m->reference_ = ReferenceMode::kIndexToDirect;
-      if (Record* ix = c.Find("Materials")) ix->TakeInt32s(m->index_.data_);
-      mesh.material_elements_.push_back(std::move(m));
-    }
-  }
-  // Layers: "Layer: n { LayerElement { Type TypedIndex } }" blocks, in the
-  // order of their numbers; without them, element k belongs to layer k.
-  std::vector<std::pair<int64_t, const Record*>> layer_records;
-  for (const Record& c : record.children)
-    if (c.name == "Layer") layer_records.push_back({c.GetInt(0), &c});
-  std::stable_sort(layer_records.begin(), layer_records.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::unordered_set<const LayerElement*> used;
-  auto find_uv = [&](int64_t typed) -> LayerElementUV* {
-    for (auto& e : mesh.uv_elements_)
-      if (e->typed_index_ == typed) return e.get();
-    return nullptr;
-  };
-  auto find_material = [&](int64_t typed) -> LayerElementMaterial* {
-    for (auto& e : mesh.material_elements_)
-      if (e->typed_index_ == typed) return e.get();
-    return nullptr;
-  };
-  for (const auto& [number, layer_record] : layer_records) {
-    auto layer = std::make_unique<Layer>();
-    for (const Record& e : layer_record->children) {
-      if (e.name != "LayerElement") continue;
-      std::string_view type = ChildString(e, "Type");
-      const Record* typed = e.Find("TypedIndex");
-      int64_t index = typed ? typed->GetInt(0) : 0;
-      if (type == "LayerElementUV" && !layer->uvs_) {
-        layer->uvs_ = find_uv(index);
-        if (layer->uvs_) used.insert(layer->uvs_);
-      } else if (type == "LayerElementMaterial" && !layer->materials_) {
-        layer->materials_ = find_material(index);
-        if (layer->materials_) used.insert(layer->materials_);
-      }
-    }
-    mesh.layers_.push_back(std::move(layer));
-  }
-  // Elements no layer names fill the free layer slots in the order of their
-  // numbers.
-  auto place = [&](auto& elements, auto slot) {
-    std::vector<decltype(elements.front().get())> loose;
-    for (auto& e : elements)
-      if (!used.count(e.get())) loose.push_back(e.get());
-    std::stable_sort(loose.begin(), loose.end(),
-                     [](const auto* a, const auto* b) { return a->typed_index_ < b->typed_index_; });
-    size_t at = 0;
-    for (auto* e : loose) {
-      while (at < mesh.layers_.size() && (*mesh.layers_[at]).*slot) ++at;
-      if (at == mesh.layers_.size()) mesh.layers_.push_back(std::make_unique<Layer>());
-      (*mesh.layers_[at]).*slot = e;
-    }
-  };
-  place(mesh.uv_elements_, &Layer::uvs_);
-  place(mesh.material_elements_, &Layer::materials_);
-}
-
-void ReadCluster(const Record& record, Cluster& cluster) {
-  if (const Record* ix = record.Find("Indexes")) ix->GetInt32s(cluster.indices_);
-  if (const Record* w = record.Find("Weights")) w->GetDoubles(cluster.weights_);
-  size_t n = std::min(cluster.indices_.size(), cluster.weights_.size());
-  cluster.indices_.resize(n);
-  cluster.weights_.resize(n);
-  cluster.transform_ = ReadMatrix(record.Find("Transform"));
-  cluster.transform_link_ = ReadMatrix(record.Find("TransformLink"));
-  cluster.has_transform_ = HasMatrix(record.Find("Transform"));
-  cluster.has_transform_link_ = HasMatrix(record.Find("TransformLink"));
-}
-
-size_t ListLength(const Record* record) {
-  if (!record) return 0;
-  for (const Value& v : record->values)
-    if (v.type == ValueType::kArray) return record->arrays[v.index].size();
-  return record->values.size();
-}
-
-// A cluster with neither a weighted control point nor a bind matrix is
-// broken: like the SDK, the skin leaves it out (it reads as a plain
-// deformer), so it takes no bone index.
-bool ClusterHasData(const Record& record) {
-  bool weighted = ListLength(record.Find("Indexes")) > 0 && ListLength(record.Find("Weights")) > 0;
-  return weighted || ListLength(record.Find("Transform")) >= 16 || ListLength(record.Find("TransformLink")) >= 16;
-}
-
-float FloatFromBits(int64_t bits) {
-  uint32_t u = static_cast<uint32_t>(bits);
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-
-// KeyAttrDataFloat: binary files store floats; ASCII files from 7.2 on
-// store the floats' bit patterns as integers.
-void ReadAttrData(const Record* record, std::vector<float>& out) {
-  out.clear();
-  if (!record) return;
-  for (const Value& v : record->values) {
-    if (v.type != ValueType::kArray) continue;
-    const Array& a = record->arrays[v.index];
-    out.resize(a.size());
-    bool bits = a.type == ArrayType::kInt64 || a.type == ArrayType::kInt32;
-    for (size_t i = 0; i < a.size(); ++i)
-      out[i] = bits ? FloatFromBits(a.GetInt(i)) : static_cast<float>(a.GetDouble(i));
-    return;
-  }
-  std::vector<double> d;
-  record->GetDoubles(d);
-  out.assign(d.begin(), d.end());
-}
-
-constexpr uint32_t kFlagConstant = 0x2, kFlagCubic = 0x8;
-// Bit 0x100 has two meanings, told apart by the interpolation bits beside
-// it: on a constant key it holds the next key's value (ConstantNext); on a
-// cubic or linear key it is the SDK's automatic tangent (TangentAuto, the
-// "RightAuto" of linear keys). Cubic keys take automatic tangents from the
-// absence of the user and TCB bits, so only the first meaning is read.
-constexpr uint32_t kFlagConstantNext = 0x100, kFlagTcb = 0x200, kFlagUser = 0x400;
-constexpr uint32_t kFlagClamp = 0x1000, kFlagTimeIndependent = 0x2000, kFlagClampProgressive = 0x4000;
-constexpr uint32_t kFlagWeightedRight = 0x01000000, kFlagWeightedNextLeft = 0x02000000;
-
-// A key's attribute flags and its four floats as the file stores them:
-// slopes for user tangents, biases for automatic ones, tension,
-// continuity and bias for TCB keys.
-struct KeyAttributes {
-  uint32_t flags = 0;
-  float data[4] = {0, 0, 0, 0};
-};
-
-void ApplyFlags(const KeyAttributes& attributes, CurveKey& key) {
-  uint32_t flags = attributes.flags;
-  if (flags & kFlagConstant) {
-    key.interpolation = (flags & kFlagConstantNext) ? Interpolation::kConstantNext : Interpolation::kConstant;
-  } else if (flags & kFlagCubic) {
-    key.interpolation = Interpolation::kCubic;
-    // A cubic key that names neither user nor TCB tangents has automatic
-    // ones, whatever else its flags say.
-    key.tangent = (flags & (kFlagUser | kFlagTcb)) ? TangentMode::kUser : TangentMode::kAuto;
-  } else {
-    // Linear, and interpolation bits this reader does not know: automatic
-    // tangent flags and biases on such a key change nothing.
-    key.interpolation = Interpolation::kLinear;
-  }
-  key.right_slope = attributes.data[0];
-  key.next_left_slope = attributes.data[1];
-  uint32_t packed;
-  std::memcpy(&packed, &attributes.data[2], 4);
-  if (flags & kFlagWeightedRight) key.right_weight = static_cast<float>(packed & 0xFFFF) / 10000.0f;
-  if (flags & kFlagWeightedNextLeft) key.next_left_weight = static_cast<float>(packed >> 16) / 10000.0f;
-}
-
-Extrapolation ParseExtrapolation(int64_t code) {
-  switch (code) {
-    case 'R': return Extrapolation::kRepetition;
-    case 'A': return Extrapolation::kRelativeRepetition;
-    case 'M': return Extrapolation::kMirror;
-    case 'K': return Extrapolation::kKeepSlope;
-    default: return Extrapolation::kConstant;
-  }
-}
-
-// Maya flattens a clamped tangent when a neighbour's value lies this close.
-constexpr double kClampThreshold = 0.05;
-
-// The automatic slope (value per second) of a key between two others, as
-// the authoring tools compute it: the chord through the neighbours, or (not
-// time independent) its mean with the time-weighted one-sided slopes,
-// pulled toward one side by the bias (percent; beyond 500 it also adds a
-// steepening term), then limited so that the curve does not overshoot a
-// neighbour (progressive clamp). Times are in seconds.
-double AutoSlope(double t0, double t1, double t2, double v0, double v1, double v2, double weight_left,
-                 double weight_right, double bias, uint32_t flags) {
-  if ((flags & kFlagClamp) && std::min(std::fabs(v0 - v1), std::fabs(v2 - v1)) <= kClampThreshold) return 0;
-  double slope = (v2 - v0) / (t2 - t0);
-  if (!(flags & kFlagTimeIndependent)) {
-    double left = (v1 - v0) / (t1 - t0), right = (v2 - v1) / (t2 - t1);
-    double d = (t1 - t0) / (t2 - t0);
-    slope = 0.5 * slope + 0.5 * (left * (1 - d) + right * d);
-    double b = std::fabs(bias) / 100;
-    if (b > 1e-4) {
-      double target = bias > 0 ? right : left;
-      double toward = target - slope;
-      slope = slope * (1 - b) + target * b;
-      if (b > 5) {
-        double sign = std::fabs(toward) > 1e-5 ? toward : bias;
-        slope += (b - 5) * (b - 5) * 40 * (sign > 0 ? 1 : -1);
-      }
-    }
-  }
-  if (flags & kFlagClampProgressive) {
-    double sign = slope >= 0 ? 1 : -1;
-    double limit_left = weight_left * (t1 - t0) > 0 ? sign * (v1 - v0) / (weight_left * (t1 - t0)) : 0;
-    double limit_right = weight_right * (t2 - t1) > 0 ? sign * (v2 - v1) / (weight_right * (t2 - t1)) : 0;
-    if (!(limit_left > 0)) limit_left = 0;
-    if (!(limit_right > 0)) limit_right = 0;
-    slope = sign * std::min({sign * slope, limit_left, limit_right});
-  }
-  return slope;
-}
-
-// The automatic slope of an end key from its one neighbour (t0, v0 to
-// t1, v1): flat with a progressive clamp, else the chord, steepened by a
-// bias beyond 500 percent.
-double EndSlope(double t0, double t1, double v0, double v1, double bias, uint32_t flags) {
-  if (flags & kFlagClampProgressive) return 0;
-  if ((flags & kFlagClamp) && std::fabs(v1 - v0) <= kClampThreshold) return 0;
-  double slope = (v1 - v0) / (t1 - t0);
-  double b = std::fabs(bias) / 100 - 5;
-  if (!(flags & kFlagTimeIndependent) && b > 0) slope += b * b * 40 * (bias > 0 ? 1 : -1);
-  return slope;
-}
-
-// Slopes of automatic and TCB keys come from the neighbours. A key's own
-// slope leaves it (right_slope); the slope entering it belongs to the
-// previous key's segment (that key's next_left_slope), which a solved key
-// overwrites. An automatic key's biases: its own [0] on the right, the
-// negated [1] of the key before it on the left.
-void SolveTangents(AnimCurve& curve, const std::vector<KeyAttributes>& attributes) {
-  std::vector<CurveKey>& keys = curve.keys_;
-  size_t n = keys.size();
-  auto seconds = [&](size_t k) { return static_cast<double>(keys[k].time) / Time::kUnitsPerSecond; };
-  for (size_t k = 0; k < n; ++k) {
-    CurveKey& key = keys[k];
-    if (key.interpolation != Interpolation::kCubic) continue;
-    uint32_t flags = attributes[k].flags;
-    bool has_left = k > 0 && keys[k - 1].time < key.time;
-    bool has_right = k + 1 < n && keys[k + 1].time > key.time;
-    double v = key.value;
-    double left = 0, right = 0;
-    if (flags & kFlagTcb) {
-      double tension = attributes[k].data[0], continuity = attributes[k].data[1], bias = attributes[k].data[2];
-      double in = has_left ? (v - keys[k - 1].value) / (seconds(k) - seconds(k - 1)) : 0;
-      double out = has_right ? (keys[k + 1].value - v) / (seconds(k + 1) - seconds(k)) : 0;
-      double f = has_left && has_right ? 0.5 : 1.0;
-      left = f * (1 - tension) * ((1 + bias) * (1 - continuity) * in + (1 - bias) * (1 + continuity) * out);
-      right = f * (1 - tension) * ((1 + bias) * (1 + continuity) * in + (1 - bias) * (1 - continuity) * out);
-      // Nothing says how a TCB key shapes the end of its segment; flat
-      // unless the next key solves its own.
-      key.next_left_slope = 0;
-    } else if (key.tangent == TangentMode::kAuto) {
-      double bias_right = attributes[k].data[0];
-      double bias_left = k > 0 && keys[k - 1].interpolation == Interpolation::kCubic ? -attributes[k - 1].data[1] : 0;
-      double weight_left = k > 0 ? keys[k - 1].next_left_weight : 1.0 / 3;
-      if (has_left && has_right) {
-        auto solve = [&](double bias) {
-          return AutoSlope(seconds(k - 1), seconds(k), seconds(k + 1), keys[k - 1].value, v, keys[k + 1].value,
-                           weight_left, key.right_weight, bias, flags);
-        };
-        right = solve(bias_right);
-        left = std::fabs(bias_left - bias_right) <= 1e-4 ? right : solve(bias_left);
-      } else if (has_left) {
-        left = right = EndSlope(seconds(k - 1), seconds(k), keys[k - 1].value, v, bias_left, flags);
-      } else if (has_right) {
-        left = right = EndSlope(seconds(k), seconds(k + 1), v, keys[k + 1].value, bias_right, flags);
-      }
-    } else {
-      continue;
-    }
-    key.right_slope = static_cast<float>(right);
-    if (k > 0) keys[k - 1].next_left_slope = static_cast<float>(left);
-  }
-}
-
-// Times must ascend for the segment search; a file that disagrees keeps
-// its keys (with their attributes) in a stable time order.
-void SortKeys(AnimCurve& curve, std::vector<KeyAttributes>& attributes) {
-  auto& keys = curve.keys_;
-  auto earlier = [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; };
-  if (std::is_sorted(keys.begin(), keys.end(), earlier)) return;
-  std::vector<size_t> order(keys.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
-  std::vector<CurveKey> sorted_keys(keys.size());
-  std::vector<KeyAttributes> sorted_attributes(keys.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    sorted_keys[i] = keys[order[i]];
-    sorted_attributes[i] = attributes[order[i]];
-  }
-  keys.swap(sorted_keys);
-  attributes.swap(sorted_attributes);
-}
-
-void ReadExtrapolations(const Record& record, AnimCurve& curve) {
-  if (const Record* pre = record.Find("Pre-Extrapolation")) {
-    if (const Record* t = pre->Find("Type")) curve.pre_ = ParseExtrapolation(t->GetInt(0, 'C'));
-    if (const Record* r = pre->Find("Repetition")) curve.pre_repetitions_ = static_cast<int>(r->GetInt(0, -1));
-  }
-  if (const Record* post = record.Find("Post-Extrapolation")) {
-    if (const Record* t = post->Find("Type")) curve.post_ = ParseExtrapolation(t->GetInt(0, 'C'));
-    if (const Record* r = post->Find("Repetition")) curve.post_repetitions_ = static_cast<int>(r->GetInt(0, -1));
-  }
-}
-
-void ReadCurve(const Record& record, AnimCurve& curve, const TimeScale& scale) {
-  std::vector<int64_t> times;
-  std::vector<double> values;
-  std::vector<int64_t> flags, refcounts;
-  std::vector<float> data;
-  if (const Record* n = record.Find("KeyTime")) n->GetInts(times);
-  if (const Record* n = record.Find("KeyValueFloat")) n->GetDoubles(values);
-  if (const Record* n = record.Find("KeyAttrFlags")) n->GetInts(flags);
-  if (const Record* n = record.Find("KeyAttrRefCount")) n->GetInts(refcounts);
-  ReadAttrData(record.Find("KeyAttrDataFloat"), data);
-  size_t n = std::min(times.size(), values.size());
-  curve.keys_.resize(n);
-  std::vector<KeyAttributes> attributes(n);
-  size_t attr = 0;
-  int64_t left_in_attr = refcounts.empty() ? INT64_MAX : refcounts[0];
-  for (size_t k = 0; k < n; ++k) {
-    while (left_in_attr <= 0 && attr + 1 < refcounts.size()) left_in_attr = refcounts[++attr];
-    CurveKey& key = curve.keys_[k];
-    key.time = scale(times[k]);
-    // Values are floats in the file; keep exactly that value.
-    key.value = static_cast<float>(values[k]);
-    if (attr < flags.size()) {
-      KeyAttributes& a = attributes[k];
-      a.flags = static_cast<uint32_t>(flags[attr]);
-      if (attr * 4 + 4 <= data.size()) std::copy_n(&data[attr * 4], 4, a.data);
-      ApplyFlags(a, key);
-    }
-    --left_in_attr;
-  }
-  ReadExtrapolations(record, curve);
-  SortKeys(curve, attributes);
-  SolveTangents(curve, attributes);
-}
-
-// FBX 6 "Key:" lists: time, value, interpolation letter, letter data...
-void ReadLegacyKeys(const Record& channel, AnimCurve& curve, const TimeScale& scale) {
-  const Record* key_record = channel.Find("Key");
-  if (!key_record) return;
-  const Record* ver = channel.Find("KeyVer");
-  int64_t key_version = ver ? ver->GetInt(0, 4005) : 4005;
-  const Record& k = *key_record;
-  size_t n = k.values.size();
-  size_t i = 0;
-  auto number = [&](size_t at) { return k.GetDouble(at); };
-  std::vector<KeyAttributes> attributes;
-  while (i + 2 < n) {
-    CurveKey key;
-    KeyAttributes attribute;
-    key.time = scale(k.GetInt(i));
-    key.value = static_cast<float>(number(i + 1));
-    int64_t letter = k.GetInt(i + 2);
-    i += 3;
-    if (letter == 'C') {
-      key.interpolation = Interpolation::kConstant;
-      if (k.IsChar(i)) {
-        if (k.GetInt(i) == 'n') key.interpolation = Interpolation::kConstantNext;
-        ++i;
-      }
-    } else if (letter == 'U') {
-      key.interpolation = Interpolation::kCubic;
-      int64_t mode = k.IsChar(i) ? k.GetInt(i++) : 's';
-      if (mode == 's' || mode == 'b') {
-        key.tangent = TangentMode::kUser;
-        key.right_slope = static_cast<float>(number(i));
-        key.next_left_slope = static_cast<float>(number(i + 1));
-        i += 2;
-      } else {
-        // Automatic tangents of these files never overshoot a neighbour.
-        key.tangent = TangentMode::kAuto;
-        attribute.flags = kFlagCubic | kFlagTimeIndependent | kFlagClampProgressive;
-        size_t skip = mode == 'p' || mode == 'q' ? 2 : mode == 't' ? 3 : mode == 'd' ? 1 : 0;
-        i += skip;
-      }
-      if (key_version != 4003 && k.IsChar(i)) {
-        int64_t weight_mode = k.GetInt(i++);
-        if (weight_mode == 'a') {
-          key.right_weight = static_cast<float>(number(i));
-          key.next_left_weight = static_cast<float>(number(i + 1));
-          i += 2;
-        } else if (weight_mode == 'r') {
-          key.right_weight = static_cast<float>(number(i));
-          ++i;
-        } else if (weight_mode == 'l') {
-          key.next_left_weight = static_cast<float>(number(i));
-          ++i;
-        }
-      }
-    } else {
-      key.interpolation = Interpolation::kLinear;
-    }
-    // Anything else until the next time value is data of a key kind this
-    // reader does not know.
-    while (i < n && k.IsChar(i)) ++i;
-    curve.keys_.push_back(key);
-    attributes.push_back(attribute);
-  }
-  ReadExtrapolations(channel, curve);
-  SortKeys(curve, attributes);
-  SolveTangents(curve, attributes);
-}
+namespace {
 
 class Builder {
  public:
@@ -1147,75 +681,11 @@ class Builder {
   std::vector<std::pair<Pose*, const Record*>> pose_records_;
 };
 
-TimeSpan ReadSpan(const Record* record, const TimeScale& scale) {
-  TimeSpan span;
-  if (record) {
-    span.start = Time(scale(record->GetInt(0)));
-    span.stop = Time(scale(record->GetInt(1)));
-  }
-  return span;
-}
-
 }  // namespace
 
 void BuildScene(Document& doc, Scene& scene) {
   if (doc.version < 6000) RewriteFbx5Layout(doc);
   Builder(doc, scene).Run();
-}
-
-std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
-  std::vector<TakeInfo> takes;
-  TimeScale scale = ReadTimeScale(doc);
-  const Record* takes_record = doc.root.Find("Takes");
-  auto find_take = [&](std::string_view name) -> const Record* {
-    if (!takes_record) return nullptr;
-    for (const Record& t : takes_record->children)
-      if (t.name == "Take" && t.GetString(0) == name) return &t;
-    return nullptr;
-  };
-  if (doc.version >= 7000) {
-    if (const Record* objects = doc.root.Find("Objects")) {
-      for (const Record& record : objects->children) {
-        if (record.name != "AnimationStack") continue;
-        TakeInfo info;
-        std::string class_name;
-        SplitName(record.GetString(1), class_name, info.name);
-        PropertyTable props;
-        ReadProperties(record, props, scale);
-        const Record* take = find_take(info.name);
-        const PropertyData* start = FindData(props, "LocalStart");
-        const PropertyData* stop = FindData(props, "LocalStop");
-        if (start || stop) {
-          info.local_time_span.start = Time(start ? start->integer : 0);
-          info.local_time_span.stop = Time(stop ? stop->integer : 0);
-        } else if (take) {
-          info.local_time_span = ReadSpan(take->Find("LocalTime"), scale);
-        }
-        const PropertyData* ref_start = FindData(props, "ReferenceStart");
-        const PropertyData* ref_stop = FindData(props, "ReferenceStop");
-        if (ref_start || ref_stop) {
-          info.reference_time_span.start = Time(ref_start ? ref_start->integer : 0);
-          info.reference_time_span.stop = Time(ref_stop ? ref_stop->integer : 0);
-        } else if (take) {
-          info.reference_time_span = ReadSpan(take->Find("ReferenceTime"), scale);
-        } else {
-          info.reference_time_span = info.local_time_span;
-        }
-        takes.push_back(std::move(info));
-      }
-    }
-    if (!takes.empty()) return takes;
-  }
-  if (!takes_record) return takes;
-  for (const Record& t : takes_record->children) {
-    if (t.name != "Take") continue;
-    TakeInfo info;
-    info.name = t.GetString(0);
-    info.local_time_span = ReadSpan(t.Find("LocalTime"), scale);
-    info.reference_time_span = ReadSpan(t.Find("ReferenceTime"), scale);
-    takes.push_back(std::move(info));
-  }
-  return takes;
 }
 
 }  // namespace fbx
