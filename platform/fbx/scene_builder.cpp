@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/fbx/class_defaults.h"
 #include "platform/fbx/fbx5_layout.h"
@@ -241,6 +242,14 @@ class Builder {
     return object;
   }
 
+  // An object record's name (without its class) and sub-type, which some
+  // readers need to pick the object's class.
+  struct ObjectHeader {
+    std::string name;
+    std::string sub_type;
+  };
+  using ObjectReader = Object* (Builder::*)(Record& record, const ObjectHeader& header);
+
   void ReadObject(Record& record) {
     size_t at = 0;
     int64_t id = 0;
@@ -250,112 +259,37 @@ class Builder {
       at = 1;
     }
     std::string full(record.GetString(at));
-    std::string sub_type(record.GetString(at + 1));
-    std::string class_name, name;
-    SplitName(full, class_name, name);
-    const std::string& kind = record.name;
-    Object* object = nullptr;
-    if (kind == "Model") {
-      Node* node = Make<Node>(ClassKind::kNode, record, "FbxNode");
-      scene_.nodes_.push_back(node);
-      object = node;
-      if (legacy_ && (sub_type == "Mesh" || (record.Find("Vertices") && record.Find("PolygonVertexIndex")))) {
-        Mesh* mesh = scene_.Add<Mesh>(ClassKind::kMesh);
-        mesh->name_ = name;
-        mesh->class_name_ = "Geometry";
-        mesh->sub_type_ = "Mesh";
-        ReadMeshData(record, *mesh);
-        Connect(mesh, node, "");
-        legacy_mesh_[node] = mesh;
+    ObjectHeader header;
+    header.sub_type = record.GetString(at + 1);
+    std::string class_name;
+    SplitName(full, class_name, header.name);
+    static constexpr std::pair<std::string_view, ObjectReader> kReaders[] = {
+        {"Model", &Builder::ReadModel},
+        {"Geometry", &Builder::ReadGeometry},
+        {"NodeAttribute", &Builder::ReadNodeAttribute},
+        {"Material", &Builder::ReadMaterial},
+        {"Texture", &Builder::ReadTexture},
+        {"LayeredTexture", &Builder::ReadLayeredTexture},
+        {"Video", &Builder::ReadVideo},
+        {"Implementation", &Builder::ReadImplementation},
+        {"BindingTable", &Builder::ReadBindingTable},
+        {"Deformer", &Builder::ReadDeformer},
+        {"Pose", &Builder::ReadPose},
+        {"AnimationStack", &Builder::ReadAnimStack},
+        {"AnimationLayer", &Builder::ReadAnimLayer},
+        {"AnimationCurveNode", &Builder::ReadAnimCurveNode},
+        {"AnimationCurve", &Builder::ReadAnimCurve},
+    };
+    ObjectReader reader = &Builder::ReadOther;
+    for (const auto& [kind, read] : kReaders)
+      if (record.name == kind) {
+        reader = read;
+        break;
       }
-    } else if (kind == "Geometry") {
-      if (sub_type == "Mesh" || (record.Find("Vertices") && record.Find("PolygonVertexIndex"))) {
-        Mesh* mesh = Make<Mesh>(ClassKind::kMesh, record, "FbxMesh");
-        ReadMeshData(record, *mesh);
-        object = mesh;
-      } else {
-        object = Make<NodeAttribute>(ClassKind::kGeometry, record, "FbxGeometry");
-      }
-    } else if (kind == "NodeAttribute") {
-      object = Make<NodeAttribute>(ClassKind::kNodeAttribute, record, "FbxNodeAttribute");
-    } else if (kind == "Material") {
-      std::string model(ChildString(record, "ShadingModel"));
-      std::string lower = Lower(model);
-      SurfaceMaterial* material;
-      if (lower == "phong") {
-        material = Make<SurfacePhong>(ClassKind::kSurfacePhong, record, "FbxSurfacePhong");
-      } else if (lower == "lambert") {
-        material = Make<SurfaceLambert>(ClassKind::kSurfaceLambert, record, "FbxSurfaceLambert");
-      } else {
-        material = Make<SurfaceMaterial>(ClassKind::kSurfaceMaterial, record, "FbxSurfaceMaterial");
-      }
-      // A material has exactly its class's properties; a template written
-      // for another material class adds nothing beyond them.
-      material->class_closed_ = true;
-      material->shading_model_ = model;
-      scene_.materials_.push_back(material);
-      object = material;
-    } else if (kind == "Texture") {
-      FileTexture* texture = Make<FileTexture>(ClassKind::kFileTexture, record, "FbxFileTexture");
-      texture->file_name_ = ChildString(record, "FileName");
-      texture->relative_file_name_ = ChildString(record, "RelativeFilename");
-      object = texture;
-    } else if (kind == "LayeredTexture") {
-      object = Make<LayeredTexture>(ClassKind::kLayeredTexture, record, "FbxLayeredTexture");
-    } else if (kind == "Video") {
-      object = Make<Object>(ClassKind::kVideo, record, "FbxVideo");
-    } else if (kind == "Implementation") {
-      object = Make<Implementation>(ClassKind::kImplementation, record, "FbxImplementation");
-    } else if (kind == "BindingTable") {
-      BindingTable* table = Make<BindingTable>(ClassKind::kBindingTable, record, "FbxBindingTable");
-      for (const Record& e : record.children) {
-        if (e.name != "Entry") continue;
-        BindingTableEntry entry;
-        entry.source_ = e.GetString(0);
-        entry.source_type_ = e.GetString(1);
-        entry.destination_ = e.GetString(2);
-        entry.destination_type_ = e.GetString(3);
-        // Some writers put the shader side first.
-        if (entry.source_type_ == "FbxSemanticEntry" && entry.destination_type_ == "FbxPropertyEntry") {
-          std::swap(entry.source_, entry.destination_);
-          std::swap(entry.source_type_, entry.destination_type_);
-        }
-        table->entries_.push_back(std::move(entry));
-      }
-      object = table;
-    } else if (kind == "Deformer") {
-      if (sub_type == "Skin") {
-        object = Make<Skin>(ClassKind::kSkin, record, "FbxSkin");
-      } else if (sub_type == "Cluster" && ClusterHasData(record)) {
-        Cluster* cluster = Make<Cluster>(ClassKind::kCluster, record, "FbxCluster");
-        ReadCluster(record, *cluster);
-        object = cluster;
-      } else {
-        object = Make<Deformer>(ClassKind::kDeformer, record, "FbxDeformer");
-      }
-    } else if (kind == "Pose") {
-      Pose* pose = Make<Pose>(ClassKind::kPose, record, "FbxPose");
-      pose->bind_pose_ = sub_type == "BindPose" || ChildString(record, "Type") == "BindPose";
-      scene_.poses_.push_back(pose);
-      pose_records_.push_back({pose, &record});
-      object = pose;
-    } else if (kind == "AnimationStack") {
-      object = Make<AnimStack>(ClassKind::kAnimStack, record, "FbxAnimStack");
-    } else if (kind == "AnimationLayer") {
-      object = Make<AnimLayer>(ClassKind::kAnimLayer, record, "FbxAnimLayer");
-    } else if (kind == "AnimationCurveNode") {
-      object = Make<AnimCurveNode>(ClassKind::kAnimCurveNode, record, "FbxAnimCurveNode");
-    } else if (kind == "AnimationCurve") {
-      AnimCurve* curve = Make<AnimCurve>(ClassKind::kAnimCurve, record, "FbxAnimCurve");
-      ReadCurve(record, *curve, scale_);
-      if (const Record* d = record.Find("Default")) curve->default_ = d->GetDouble(0);
-      object = curve;
-    } else {
-      object = Make<Object>(ClassKind::kObject, record, "");
-    }
-    object->name_ = name;
-    object->class_name_ = kind;
-    object->sub_type_ = sub_type;
+    Object* object = (this->*reader)(record, header);
+    object->name_ = header.name;
+    object->class_name_ = record.name;
+    object->sub_type_ = header.sub_type;
     object->id_ = id;
     ReadProperties(record, object->properties_, scale_);
     // The first object of an id (or FBX 6 name) answers lookups; the
@@ -364,6 +298,121 @@ class Builder {
                             : by_id_.emplace(id, object).first->second;
     if (first != object && first != root_) repeats_[first].push_back(object);
   }
+
+  // FBX 6 models hold their mesh; it becomes a mesh object of its own.
+  Object* ReadModel(Record& record, const ObjectHeader& header) {
+    Node* node = Make<Node>(ClassKind::kNode, record, "FbxNode");
+    scene_.nodes_.push_back(node);
+    if (legacy_ && HoldsMesh(record, header.sub_type)) {
+      Mesh* mesh = scene_.Add<Mesh>(ClassKind::kMesh);
+      mesh->name_ = header.name;
+      mesh->class_name_ = "Geometry";
+      mesh->sub_type_ = "Mesh";
+      ReadMeshData(record, *mesh);
+      Connect(mesh, node, "");
+      legacy_mesh_[node] = mesh;
+    }
+    return node;
+  }
+
+  Object* ReadGeometry(Record& record, const ObjectHeader& header) {
+    if (!HoldsMesh(record, header.sub_type)) return Make<NodeAttribute>(ClassKind::kGeometry, record, "FbxGeometry");
+    Mesh* mesh = Make<Mesh>(ClassKind::kMesh, record, "FbxMesh");
+    ReadMeshData(record, *mesh);
+    return mesh;
+  }
+
+  Object* ReadMaterial(Record& record, const ObjectHeader&) {
+    std::string model(ChildString(record, "ShadingModel"));
+    std::string lower = Lower(model);
+    SurfaceMaterial* material;
+    if (lower == "phong") {
+      material = Make<SurfacePhong>(ClassKind::kSurfacePhong, record, "FbxSurfacePhong");
+    } else if (lower == "lambert") {
+      material = Make<SurfaceLambert>(ClassKind::kSurfaceLambert, record, "FbxSurfaceLambert");
+    } else {
+      material = Make<SurfaceMaterial>(ClassKind::kSurfaceMaterial, record, "FbxSurfaceMaterial");
+    }
+    // A material has exactly its class's properties; a template written
+    // for another material class adds nothing beyond them.
+    material->class_closed_ = true;
+    material->shading_model_ = model;
+    scene_.materials_.push_back(material);
+    return material;
+  }
+
+  Object* ReadTexture(Record& record, const ObjectHeader&) {
+    FileTexture* texture = Make<FileTexture>(ClassKind::kFileTexture, record, "FbxFileTexture");
+    texture->file_name_ = ChildString(record, "FileName");
+    texture->relative_file_name_ = ChildString(record, "RelativeFilename");
+    return texture;
+  }
+
+  Object* ReadBindingTable(Record& record, const ObjectHeader&) {
+    BindingTable* table = Make<BindingTable>(ClassKind::kBindingTable, record, "FbxBindingTable");
+    for (const Record& e : record.children) {
+      if (e.name != "Entry") continue;
+      BindingTableEntry entry;
+      entry.source_ = e.GetString(0);
+      entry.source_type_ = e.GetString(1);
+      entry.destination_ = e.GetString(2);
+      entry.destination_type_ = e.GetString(3);
+      // Some writers put the shader side first.
+      if (entry.source_type_ == "FbxSemanticEntry" && entry.destination_type_ == "FbxPropertyEntry") {
+        std::swap(entry.source_, entry.destination_);
+        std::swap(entry.source_type_, entry.destination_type_);
+      }
+      table->entries_.push_back(std::move(entry));
+    }
+    return table;
+  }
+
+  Object* ReadDeformer(Record& record, const ObjectHeader& header) {
+    if (header.sub_type == "Skin") return Make<Skin>(ClassKind::kSkin, record, "FbxSkin");
+    if (header.sub_type != "Cluster" || !ClusterHasData(record))
+      return Make<Deformer>(ClassKind::kDeformer, record, "FbxDeformer");
+    Cluster* cluster = Make<Cluster>(ClassKind::kCluster, record, "FbxCluster");
+    ReadCluster(record, *cluster);
+    return cluster;
+  }
+
+  // The pose's nodes are read once every object is known.
+  Object* ReadPose(Record& record, const ObjectHeader& header) {
+    Pose* pose = Make<Pose>(ClassKind::kPose, record, "FbxPose");
+    pose->bind_pose_ = header.sub_type == "BindPose" || ChildString(record, "Type") == "BindPose";
+    scene_.poses_.push_back(pose);
+    pose_records_.push_back({pose, &record});
+    return pose;
+  }
+
+  Object* ReadAnimCurve(Record& record, const ObjectHeader&) {
+    AnimCurve* curve = Make<AnimCurve>(ClassKind::kAnimCurve, record, "FbxAnimCurve");
+    ReadCurve(record, *curve, scale_);
+    if (const Record* d = record.Find("Default")) curve->default_ = d->GetDouble(0);
+    return curve;
+  }
+
+  // Kinds that carry nothing beyond their properties.
+  Object* ReadNodeAttribute(Record& record, const ObjectHeader&) {
+    return Make<NodeAttribute>(ClassKind::kNodeAttribute, record, "FbxNodeAttribute");
+  }
+  Object* ReadLayeredTexture(Record& record, const ObjectHeader&) {
+    return Make<LayeredTexture>(ClassKind::kLayeredTexture, record, "FbxLayeredTexture");
+  }
+  Object* ReadVideo(Record& record, const ObjectHeader&) { return Make<Object>(ClassKind::kVideo, record, "FbxVideo"); }
+  Object* ReadImplementation(Record& record, const ObjectHeader&) {
+    return Make<Implementation>(ClassKind::kImplementation, record, "FbxImplementation");
+  }
+  Object* ReadAnimStack(Record& record, const ObjectHeader&) {
+    return Make<AnimStack>(ClassKind::kAnimStack, record, "FbxAnimStack");
+  }
+  Object* ReadAnimLayer(Record& record, const ObjectHeader&) {
+    return Make<AnimLayer>(ClassKind::kAnimLayer, record, "FbxAnimLayer");
+  }
+  Object* ReadAnimCurveNode(Record& record, const ObjectHeader&) {
+    return Make<AnimCurveNode>(ClassKind::kAnimCurveNode, record, "FbxAnimCurveNode");
+  }
+  Object* ReadOther(Record& record, const ObjectHeader&) { return Make<Object>(ClassKind::kObject, record, ""); }
 
   void Connect(Object* source, Object* destination, const std::string& property) {
     if (source == destination) return;
