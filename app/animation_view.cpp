@@ -8,6 +8,7 @@
 #include "app/wx_ids.h"
 #include "app/wx_lists.h"
 #include "app/wx_services.h"
+#include "document/orvane_doc.h"
 #include "platform/framework/document.h"
 #include "platform/framework/message_box.h"
 #include "res/menus.h"
@@ -77,10 +78,7 @@ void CAnimationView::OnAnimationCommand(int id) {
     RunAnimationCommand(id, m_selection);
   }
   m_selection.clear();
-  if (framework::Document* document = GetDocument()) {
-    document->UpdateAllViews(nullptr, 1);
-    document->SetModifiedFlag(true);
-  }
+  if (framework::Document* document = GetDocument()) ContentChanged(*document, ModifiedFlag::Set);
 }
 
 void CAnimationView::OnEndLabelEdit(bool cancelled, const std::string& text) {

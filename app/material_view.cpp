@@ -12,6 +12,7 @@
 #include "app/wx_ids.h"
 #include "app/wx_lists.h"
 #include "app/wx_services.h"
+#include "document/orvane_doc.h"
 #include "platform/framework/document.h"
 #include "platform/framework/text.h"
 #include "res/menus.h"
@@ -136,10 +137,7 @@ void CMaterialView::OnMaterialCommand(int id) {
   const int selected = FirstSelectedListRow(*m_list);
   m_list->SetFocus();
   if (!RunMaterialCommand(id, selected)) return;
-  if (framework::Document* document = GetDocument()) {
-    document->UpdateAllViews(nullptr, 1);
-    document->SetModifiedFlag(true);
-  }
+  if (framework::Document* document = GetDocument()) ContentChanged(*document, ModifiedFlag::Set);
 }
 
 void CMaterialView::OpenMaterialDialog() {
@@ -150,8 +148,5 @@ void CMaterialView::OpenMaterialDialog() {
   // The scene may have changed while the dialog was open.
   if (!WriteBackMaterialDialog(*g_pScene, index, dialog)) return;
   g_pScene->m_materials[index].LoadTexture(g_pScene->m_pDevice);
-  if (framework::Document* document = GetDocument()) {
-    document->UpdateAllViews(nullptr, 1);
-    document->SetModifiedFlag(true);
-  }
+  if (framework::Document* document = GetDocument()) ContentChanged(*document, ModifiedFlag::Set);
 }

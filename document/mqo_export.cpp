@@ -6,6 +6,7 @@
 #include "document/exporters.h"
 #include "platform/framework/number_format.h"
 #include "platform/framework/text_writer.h"
+#include "scene/model_indices.h"
 #include "scene/paths.h"
 #include "scene/velmora3d.h"
 
@@ -107,8 +108,8 @@ bool CModel::WriteMqoObject(TextWriter& out, float scale) const {
   out.Text("\tvertex ").Int(static_cast<int>(m_positions.size())).Text(" {\n");
   for (size_t v = 0; v < m_positions.size(); ++v) {
     const Float3& p = m_positions[v];
-    const Float4& bone = ValueAt(m_boneIndices, static_cast<int>(v));
-    const Float4& weight = ValueAt(m_boneWeights, static_cast<int>(v));
+    const Float4& bone = EntryOrZero(m_boneIndices, static_cast<int>(v));
+    const Float4& weight = EntryOrZero(m_boneWeights, static_cast<int>(v));
     const float x = p.x * scale;
     const float y = p.y * scale;
     const float z = p.z * scale;

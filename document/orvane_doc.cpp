@@ -12,3 +12,8 @@ void COrvaneDoc::Serialize(framework::Archive& archive) {
   }
   g_pScene->Serialize(archive);
 }
+
+void ContentChanged(framework::Document& document, ModifiedFlag flag) {
+  document.UpdateAllViews(nullptr, kHintContentChanged);
+  if (flag == ModifiedFlag::Set) document.SetModifiedFlag(true);
+}

@@ -21,6 +21,16 @@ inline constexpr float kDocumentVersion = 0.51f;
 inline constexpr long kHintContentChanged = 1;  // animations, materials, material numbers or settings
 inline constexpr long kHintOpenFinished = 2;    // sent at the end of every successful open
 
+// Whether a change of the content sets the document's modified flag: the
+// views' edits do; the settings command and a loaded animation do not.
+enum class ModifiedFlag { Keep, Set };
+
+// The step that ends every change of animations, materials, material numbers
+// or settings: hint 1 to every view of `document`, then, with
+// ModifiedFlag::Set, the modified flag set. Any document will do; nothing
+// else changes and nothing can fail.
+void ContentChanged(framework::Document& document, ModifiedFlag flag);
+
 // The open and save dialogs' filter strings.
 inline constexpr const char* kOpenFilter =
     "対応している全ての形式(*.orvane;*.fbx)|*.orvane;*.fbx|Tavro Orvaneファイル(*.orvane)|*.orvane|"

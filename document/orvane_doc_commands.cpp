@@ -111,7 +111,7 @@ void COrvaneDoc::OnLoadAnimation() {
   GetFileNamePart(name, chosen.path);
   g_pScene->m_animationFiles.push_back(name);
   AssignAllMaterials();
-  UpdateAllViews(nullptr, kHintContentChanged);
+  ContentChanged(*this, ModifiedFlag::Keep);
 }
 
 framework::CommandTarget::Handler COrvaneDoc::FindCommandHandler(unsigned id) {

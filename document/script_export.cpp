@@ -7,6 +7,7 @@
 #include "document/exporters.h"
 #include "platform/framework/number_format.h"
 #include "platform/framework/text_writer.h"
+#include "scene/model_indices.h"
 #include "scene/paths.h"
 #include "scene/velmora3d.h"
 
@@ -14,25 +15,18 @@ using framework::TextWriter;
 
 namespace {
 
-// The corners the per-corner writers visit: a triangle as it is, a quad as
-// the two triangles 0, 1, 2 and 2, 3, 0; other faces not at all.
+// The corners the per-corner writers visit: those of the faces' triangles.
 template <typename Visit>
 void ForEachCorner(const std::vector<CFace>& faces, Visit visit) {
-  static constexpr int kTriangle[] = {0, 1, 2};
-  static constexpr int kQuad[] = {0, 1, 2, 2, 3, 0};
   for (const CFace& face : faces) {
-    if (face.m_indices.size() == 3) {
-      for (int k : kTriangle) visit(face, k);
-    } else if (face.m_indices.size() == 4) {
-      for (int k : kQuad) visit(face, k);
-    }
+    for (const int k : TriangleCorners(face.m_indices.size())) visit(face, k);
   }
 }
 
 // Position and corner normal of corner k, then the material slot.
 void WriteCornerHead(TextWriter& out, const CModel& model, const CFace& face, int k) {
-  const Float3& p = ValueAt(model.m_positions, face.m_indices[k]);
-  const Float3& n = ValueAt(face.m_cornerNormals, k).normal;
+  const Float3& p = EntryOrZero(model.m_positions, face.m_indices[k]);
+  const Float3& n = EntryOrZero(face.m_cornerNormals, k).normal;
   out.Fixed(p.x, 4).Text(", ").Fixed(p.y, 4).Text(", ").Fixed(p.z, 4).Text(", ");
   out.Fixed(n.x, 4).Text(", ").Fixed(n.y, 4).Text(", ").Fixed(n.z, 4).Text(", ");
   out.Int(face.m_material);
@@ -73,8 +67,8 @@ bool CModel::WriteScriptVertices(TextWriter& out) const {
 bool CModel::WriteScriptBoneVertices(TextWriter& out) const {
   ForEachCorner(m_faces, [&](const CFace& face, int k) {
     const int v = face.m_indices[k];
-    const Float4& bone = ValueAt(m_boneIndices, v);
-    const Float4& weight = ValueAt(m_boneWeights, v);
+    const Float4& bone = EntryOrZero(m_boneIndices, v);
+    const Float4& weight = EntryOrZero(m_boneWeights, v);
     out.Text("\tthis.setBVertex(");
     WriteCornerHead(out, *this, face, k);
     out.Text(", [").Int(framework::TruncateToInt(bone.x)).Text(", ").Int(framework::TruncateToInt(bone.y));
@@ -88,7 +82,7 @@ bool CModel::WriteScriptBoneVertices(TextWriter& out) const {
 bool CModel::WriteScriptUVs(TextWriter& out) const {
   ForEachCorner(m_faces, [&](const CFace& face, int k) {
     // A corner without texture coordinate is written as 0, 0.
-    const Float2& uv = ValueAt(face.m_uvs, k);
+    const Float2& uv = EntryOrZero(face.m_uvs, k);
     out.Text("\tthis.setUV(").Fixed(uv.x, 4).Text(", ").Fixed(uv.y, 4).Text(");\n");
   });
   return true;

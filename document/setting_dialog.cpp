@@ -38,5 +38,5 @@ void COrvaneDoc::OnSettings() {
     model.SmoothNormals();
     model.BuildVertexBuffers(scene.m_pDevice);  // a buffer that cannot be made is not reported
   }
-  UpdateAllViews(nullptr, kHintContentChanged);
+  ContentChanged(*this, ModifiedFlag::Keep);
 }

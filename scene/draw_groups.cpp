@@ -2,25 +2,14 @@
 
 #include "platform/gpu/device.h"
 #include "scene/model.h"
+#include "scene/model_indices.h"
 #include "scene/scene_constants.h"
 #include "scene/velmora3d.h"
-
-namespace {
-
-template <typename T>
-T EntryOrZero(const std::vector<T>& list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return T{};
-  return list[static_cast<size_t>(index)];
-}
-
-}  // namespace
 
 gpu::HRESULT CModel::BuildVertexBuffers(gpu::Device* device) {
   ReleaseBuffers();
   m_submeshes.clear();
 
-  static constexpr int kTriangle[] = {0, 1, 2};
-  static constexpr int kQuad[] = {0, 1, 2, 2, 3, 0};
   for (const CFace& face : m_faces) {
     Submesh* group = nullptr;
     for (Submesh& candidate : m_submeshes) {
@@ -34,21 +23,9 @@ gpu::HRESULT CModel::BuildVertexBuffers(gpu::Device* device) {
       group = &m_submeshes.back();
     }
 
-    const int* corners = nullptr;
-    size_t cornerCount = 0;
-    if (face.m_indices.size() == 3) {
-      corners = kTriangle;
-      cornerCount = 3;
-    } else if (face.m_indices.size() == 4) {
-      corners = kQuad;
-      cornerCount = 6;
-    }
-    for (size_t k = 0; k < cornerCount; ++k) {
-      const int c = corners[k];
+    for (const int c : TriangleCorners(face.m_indices.size())) {
       const int v = face.m_indices[static_cast<size_t>(c)];
       MeshVertex vertex{};
-      // Models from the import always hold every entry; other lists get zeros
-      // rather than reads past their end.
       vertex.position = EntryOrZero(m_positions, v);
       if (c < static_cast<int>(face.m_cornerNormals.size())) vertex.normal = face.m_cornerNormals[c].normal;
       if (c < static_cast<int>(face.m_uvs.size())) vertex.texcoord = face.m_uvs[static_cast<size_t>(c)];

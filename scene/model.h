@@ -104,8 +104,9 @@ class CModel : public framework::Object {
   // The vertex chunk and the face chunk of the Metasequoia object; vertex
   // coordinates multiplied by `scale` in single precision.
   bool WriteMqoObject(framework::TextWriter& out, float scale) const;
-  // The script's per-corner lines: faces of three corners give 0, 1, 2,
-  // faces of four 0, 1, 2, 2, 3, 0, other faces nothing.
+  // The script's per-corner lines: the corners of every face's triangles
+  // (TriangleCorners: 0, 1, 2 for three corners, 0, 1, 2, 2, 3, 0 for four,
+  // nothing for other faces).
   bool WriteScriptVertices(framework::TextWriter& out) const;
   bool WriteScriptBoneVertices(framework::TextWriter& out) const;
   bool WriteScriptUVs(framework::TextWriter& out) const;

@@ -9,11 +9,10 @@
 #include <unordered_map>
 
 #include "scene/model.h"
+#include "scene/model_indices.h"
 #include "scene/velmora3d.h"
 
 namespace {
-
-bool ValidVertex(int v, size_t count) { return v >= 0 && static_cast<size_t>(v) < count; }
 
 // Faces of up to this many corners find a corner of theirs by looking
 // through their corners.
@@ -145,7 +144,7 @@ void CModel::ComputeFaceNormals() {
   for (CFace& face : m_faces) {
     if (face.m_indices.size() < 3) continue;
     const int i0 = face.m_indices[0], i1 = face.m_indices[1], i2 = face.m_indices[2];
-    if (!ValidVertex(i0, count) || !ValidVertex(i1, count) || !ValidVertex(i2, count)) continue;
+    if (!IndexInRange(i0, count) || !IndexInRange(i1, count) || !IndexInRange(i2, count)) continue;
     const Float3 p0 = m_positions[i0], p1 = m_positions[i1], p2 = m_positions[i2];
     const Float3 a{p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
     const Float3 b{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z};
@@ -171,7 +170,7 @@ void CModel::SmoothNormals() {
   for (const CFace& face : m_faces) {
     largestFace = std::max(largestFace, face.m_indices.size());
     for (int v : face.m_indices) {
-      if (ValidVertex(v, count)) ++uses[v];
+      if (IndexInRange(v, count)) ++uses[v];
     }
   }
   m_vertexFaces.resize(count);
@@ -183,7 +182,7 @@ void CModel::SmoothNormals() {
     lists = {};
     for (size_t f = 0; f < m_faces.size(); ++f) {
       for (int v : m_faces[f].m_indices) {
-        if (ValidVertex(v, count)) *next[v]++ = static_cast<int>(f);
+        if (IndexInRange(v, count)) *next[v]++ = static_cast<int>(f);
       }
     }
   }
@@ -202,7 +201,7 @@ void CModel::SmoothNormals() {
     for (const CFace& face : m_faces) {
       for (size_t c = 0; c < face.m_indices.size(); ++c) {
         const int v = face.m_indices[c];
-        if (ValidVertex(v, count)) entryCorners[at[v]++] = static_cast<uint32_t>(c);
+        if (IndexInRange(v, count)) entryCorners[at[v]++] = static_cast<uint32_t>(c);
       }
     }
   }

@@ -1,5 +1,5 @@
-// Load animation, AssignAllMaterials, and the settings command with the
-// settings dialog's data exchange.
+// Load animation, AssignAllMaterials, the settings command with the settings
+// dialog's data exchange, and the step that ends every content change.
 
 #include <array>
 #include <filesystem>
@@ -292,6 +292,23 @@ TEST_F(Settings, AngleThatIsNoNumberKeepsTheDialogOpen) {
   doc().OnSettings();
   EXPECT_EQ(messages_.Texts(), Names{"数字を入力してください。"});
   EXPECT_EQ(scene().m_smoothingAngle, 12.0f);
+}
+
+using ContentChange = DocumentTest;
+
+// The views' edits ask for the flag; the settings command and a loaded
+// animation keep it as it was.
+TEST_F(ContentChange, SendsHintOneAndSetsTheModifiedFlagOnlyWhenAsked) {
+  for (const bool wasModified : {false, true}) {
+    for (const ModifiedFlag flag : {ModifiedFlag::Keep, ModifiedFlag::Set}) {
+      SCOPED_TRACE(testing::Message() << wasModified << " " << (flag == ModifiedFlag::Set));
+      doc().SetModifiedFlag(wasModified);
+      hints().clear();
+      ContentChanged(doc(), flag);
+      EXPECT_EQ(hints(), "1");
+      EXPECT_EQ(doc().IsModified(), wasModified || flag == ModifiedFlag::Set);
+    }
+  }
 }
 
 }  // namespace
