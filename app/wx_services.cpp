@@ -59,7 +59,7 @@ framework::FileDialogResult WxFileDialogService::Show(const framework::FileDialo
   // The toolkit's dialog only chooses the name: the extension and the
   // question before replacing a file come after, for the completed name
   // (the toolkit's own question would see the name as typed).
-  return framework::RunFileDialog(request, [](const framework::FileDialogRequest& shown) {
+  return framework::RunFileDialog(request, [this](const framework::FileDialogRequest& shown) {
     long style = shown.open ? wxFD_OPEN : wxFD_SAVE;
     if (shown.open && (shown.flags & framework::OFN_FILEMUSTEXIST) != 0) style |= wxFD_FILE_MUST_EXIST;
     const wxString title = shown.title.empty() ? (shown.open ? wxString(wxFileSelectorPromptStr)
@@ -67,8 +67,19 @@ framework::FileDialogResult WxFileDialogService::Show(const framework::FileDialo
                                                : ToWx(shown.title);
     // The open filters match extensions in either case. The save filters
     // stay as written: the toolkit adds their extension to an initial name.
-    wxFileDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, title, wxEmptyString,
-                        ToWx(shown.fileName), ToWxWildcard(shown.filter, shown.open), style);
+    wxFileDialog& dialog = Dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, style);
+    dialog.SetTitle(title);
+    dialog.SetWildcard(ToWxWildcard(shown.filter, shown.open));
+    // As a new dialog would start: in the current folder, with the request's
+    // name, nothing of the last showing left.
+    if (shown.fileName.empty()) {
+      dialog.SetDirectory(wxGetCwd());
+      if (!shown.open) dialog.SetFilename(wxEmptyString);
+    } else {
+      wxFileName name(ToWx(shown.fileName));
+      name.MakeAbsolute();
+      dialog.SetPath(name.GetFullPath());
+    }
     dialog.SetFilterIndex(shown.filterIndex > 0 ? shown.filterIndex - 1 : 0);
     framework::FileDialogResult result;
     if (dialog.ShowModal() != wxID_OK) return result;
@@ -77,6 +88,16 @@ framework::FileDialogResult WxFileDialogService::Show(const framework::FileDialo
     result.filterIndex = dialog.GetFilterIndex() + 1;
     return result;
   });
+}
+
+wxFileDialog& WxFileDialogService::Dialog(wxWindow* parent, long style) {
+  wxWeakRef<wxFileDialog>& kept = m_dialogs[style];
+  if (kept.get() == nullptr || kept->GetParent() != parent) {
+    if (kept.get() != nullptr) kept->Destroy();
+    kept = new wxFileDialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
+                            wxFileSelectorDefaultWildcardStr, style);
+  }
+  return *kept.get();
 }
 
 WxSettingsStore::WxSettingsStore() = default;

@@ -3,10 +3,13 @@
 // captioned with the application's name, the open and save file dialogs,
 // and the settings store on wxConfig.
 
+#include <map>
 #include <memory>
 #include <string>
 
+#include <wx/filedlg.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/message_box.h"
@@ -24,9 +27,19 @@ class WxMessageBoxService : public framework::MessageBoxService {
                                 framework::MessageIcon icon) override;
 };
 
+// The toolkit's file dialogs, one kept per style for the main window's life:
+// each new one holds on to memory of the toolkit's for good (about 12 KB a
+// showing), while one shown again holds nearly none.
 class WxFileDialogService : public framework::FileDialogService {
  public:
   framework::FileDialogResult Show(const framework::FileDialogRequest& request) override;
+
+ private:
+  // The dialog of `style` on `parent`, made on first use; its parent
+  // destroys it.
+  wxFileDialog& Dialog(wxWindow* parent, long style);
+
+  std::map<long, wxWeakRef<wxFileDialog>> m_dialogs;
 };
 
 // A "description|pattern|" filter in wx's form ("description|pattern|...",
