@@ -76,3 +76,14 @@ bool SaveWindowShot(wxWindow& window, const std::string& path) {
   memory.SelectObject(wxNullBitmap);
   return bitmap.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
 }
+
+void AddAnimatedModel(CVelmora3D& scene, const std::vector<std::string>& names, int frames) {
+  CModel model;
+  for (const std::string& name : names) {
+    BoneAnimation animation;
+    animation.name = name;
+    animation.frames.assign(frames, std::vector<Matrix4>(1, Matrix4::Identity()));
+    model.m_animations.push_back(animation);
+  }
+  scene.m_models.push_back(model);
+}

@@ -2,10 +2,12 @@
 // Helpers for the windows' tests.
 
 #include <string>
+#include <vector>
 
 #include <wx/window.h>
 
 class CMainFrame;
+class CVelmora3D;
 
 // The running main frame; starts the application (New) when there is none.
 CMainFrame& MainFrame();
@@ -25,3 +27,7 @@ const std::string& ArtefactFolder();
 // Writes what `window` shows to the PNG file `path`; false when the screen
 // cannot be read.
 bool SaveWindowShot(wxWindow& window, const std::string& path);
+
+// Adds to `scene` a model holding one animation per name, each of `frames`
+// frames of one identity matrix.
+void AddAnimatedModel(CVelmora3D& scene, const std::vector<std::string>& names, int frames);

@@ -45,17 +45,6 @@ std::vector<std::string> Headers(wxListCtrl& list) {
   return titles;
 }
 
-void AddAnimatedModel(CVelmora3D& scene, const std::vector<std::string>& names, int frames) {
-  CModel model;
-  for (const std::string& name : names) {
-    BoneAnimation animation;
-    animation.name = name;
-    animation.frames.assign(frames, std::vector<Matrix4>(1, Matrix4::Identity()));
-    model.m_animations.push_back(animation);
-  }
-  scene.m_models.push_back(model);
-}
-
 framework::Document& Document() { return *theApp.GetDocument(); }
 
 // "FPS " and a number printed with "%f": digits, a point, six digits.

@@ -102,17 +102,6 @@ std::vector<ShownItem> RightClickAndChoose(wxListCtrl& list, int row, int choose
   return shown;
 }
 
-void AddAnimatedModel(CVelmora3D& scene, const Names& names, int frames) {
-  CModel model;
-  for (const std::string& name : names) {
-    BoneAnimation animation;
-    animation.name = name;
-    animation.frames.assign(frames, std::vector<Matrix4>(1, Matrix4::Identity()));
-    model.m_animations.push_back(animation);
-  }
-  scene.m_models.push_back(model);
-}
-
 Names AnimationNames() {
   Names names;
   for (const BoneAnimation& animation : g_pScene->m_models.at(0).m_animations) names.push_back(animation.name);
