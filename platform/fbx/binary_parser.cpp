@@ -5,7 +5,7 @@
 // big-endian file swaps every number, array elements included (inflated
 // arrays after inflating).
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <bit>
@@ -273,38 +273,25 @@ class BinaryReader {
 
   // A zlib stream that must inflate to exactly `size` bytes. The header is
   // checked here and the deflate data inflated raw: the exact size is the
-  // check that matters, and skipping the Adler-32 sum saves a pass.
-  // One inflate state serves every array of the file.
+  // check that matters, and skipping the Adler-32 sum saves a pass. The
+  // whole output is known, so a one-shot decoder serves; one serves every
+  // array of the file.
   bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
     if (in_size < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || ((in[0] << 8) | in[1]) % 31 != 0 ||
         (in[1] & 0x20))
       return false;
     if (!inflater_) {
-      inflater_ = std::make_unique<Inflater>();
-      if (inflateInit2(&inflater_->z, -MAX_WBITS) != Z_OK) {
-        inflater_.reset();
-        return false;
-      }
-      inflater_->ready = true;
-    } else if (inflateReset(&inflater_->z) != Z_OK) {
-      return false;
+      inflater_.reset(libdeflate_alloc_decompressor());
+      if (!inflater_) return false;
     }
-    z_stream& z = inflater_->z;
-    z.next_in = const_cast<Bytef*>(in + 2);
-    z.avail_in = static_cast<uInt>(in_size - 2);
-    z.next_out = static_cast<Bytef*>(out);
-    z.avail_out = static_cast<uInt>(size);
-    int result = inflate(&z, Z_FINISH);
-    // Z_BUF_ERROR with a full buffer means more data than claimed.
-    return result == Z_STREAM_END && z.total_out == size;
+    // Without a place for the actual size, a stream that ends early fails
+    // as one that runs over does.
+    return libdeflate_deflate_decompress(inflater_.get(), in + 2, in_size - 2, out, size, nullptr) ==
+           LIBDEFLATE_SUCCESS;
   }
 
-  struct Inflater {
-    z_stream z{};
-    bool ready = false;
-    ~Inflater() {
-      if (ready) inflateEnd(&z);
-    }
+  struct FreeInflater {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
   };
 
   static uint64_t ArrayBudget(uint64_t file_size, const LoadOptions& options) {
@@ -364,7 +351,7 @@ class BinaryReader {
   bool swap_ = false;  // a big-endian file
   std::pmr::memory_resource* memory_ =
       doc_.memory ? doc_.memory.get() : std::pmr::get_default_resource();  // of the records' lists
-  std::unique_ptr<Inflater> inflater_;  // made at the first compressed array
+  std::unique_ptr<libdeflate_decompressor, FreeInflater> inflater_;  // made at the first compressed array
   uint64_t array_budget_;  // bytes that all decoded arrays may take
   uint64_t total_array_bytes_ = 0;
 };

@@ -286,6 +286,61 @@ TEST(Damage, hostile_counts_and_sizes_are_refused_before_allocating) {
   }
 }
 
+// What zlib inflates the deflate data of a zlib stream (its header
+// skipped, its checksum not checked) to, when that is exactly `size` bytes.
+bool ZlibInflatesToExactly(const std::vector<uint8_t>& stream, size_t size, std::vector<uint8_t>& out) {
+  if (stream.size() < 2) return false;
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+  out.assign(size, 0);
+  z.next_in = const_cast<Bytef*>(stream.data() + 2);
+  z.avail_in = static_cast<uInt>(stream.size() - 2);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(size);
+  int result = inflate(&z, Z_FINISH);
+  bool exact = result == Z_STREAM_END && z.total_out == size;
+  inflateEnd(&z);
+  return exact;
+}
+
+TEST(Damage, a_damaged_compressed_array_is_refused_exactly_when_zlib_refuses_it) {
+  // Stored, fixed-code and dynamic-code blocks, each cut short and with
+  // every byte changed.
+  std::vector<uint8_t> raw(1200);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>((i * i) % 251 / 16 + (i % 7 == 0 ? i : 0));
+  for (int level : {0, 1, 9}) {
+    uLongf packed_size = compressBound(raw.size());
+    std::vector<uint8_t> packed(packed_size);
+    ASSERT_EQ(compress2(packed.data(), &packed_size, raw.data(), raw.size(), level), Z_OK);
+    packed.resize(packed_size);
+    auto check = [&](const std::vector<uint8_t>& stream, const char* what, size_t at) {
+      bool header_ok = stream.size() >= 2 && (stream[0] & 0x0F) == 8 && (stream[0] >> 4) <= 7 &&
+                       ((stream[0] << 8) | stream[1]) % 31 == 0 && !(stream[1] & 0x20);
+      Document d = ParseDocument(FileWithValues(
+          ArrayPayload('b', static_cast<uint32_t>(raw.size()), 1, stream, static_cast<uint32_t>(stream.size())), 1));
+      bool accepted = !d.error;
+      std::vector<uint8_t> expected;
+      ASSERT_EQ(accepted, header_ok && ZlibInflatesToExactly(stream, raw.size(), expected))
+          << "level " << level << ", " << what << " " << at << ": " << d.error.message;
+      if (accepted) {
+        ASSERT_EQ(d.root.children.size(), 1u);
+        const Array& a = d.root.children[0].arrays.at(0);
+        EXPECT_TRUE(std::equal(a.b.begin(), a.b.end(), expected.begin(), expected.end())) << what << " " << at;
+      } else {
+        EXPECT_EQ(d.error.kind, ErrorKind::kCorrupt) << what << " " << at;
+      }
+    };
+    for (size_t n = 0; n <= packed.size(); ++n)
+      check(std::vector<uint8_t>(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n)), "cut at", n);
+    for (size_t i = 0; i < packed.size(); ++i)
+      for (uint8_t change : {uint8_t{0x01}, uint8_t{0x10}, uint8_t{0x80}, uint8_t{0xFF}}) {
+        std::vector<uint8_t> bad = packed;
+        bad[i] ^= change;
+        check(bad, "byte changed", i);
+      }
+  }
+}
+
 // The offset of a record's header in a binary file, found by its name.
 size_t RecordHeaderAt(const std::vector<uint8_t>& bytes, std::string_view name, size_t header) {
   std::string key = std::string(1, static_cast<char>(name.size())) + std::string(name);
