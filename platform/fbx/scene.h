@@ -578,6 +578,11 @@ class Node : public Object {
   }
   TransformProperties transform_;
   bool transform_cached_ = false;
+  // The global matrix at rest, kept once the scene is built: the import
+  // asks for it on every node, and each node's own evaluation would walk
+  // its parents again.
+  AMatrix rest_global_;
+  bool rest_global_cached_ = false;
 
   Node* parent_ = nullptr;
   std::vector<Node*> children_;

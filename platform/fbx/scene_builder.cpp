@@ -201,6 +201,7 @@ class Builder {
     }
     ReadAnimation();
     for (Node* node : scene_.nodes_) node->CacheTransformProperties();
+    CacheRestGlobals();
     ReadPoseNodes();
     CompleteClusterMatrices(scene_);
     scene_.takes_ = ReadTakeInfos(doc_);
@@ -699,6 +700,16 @@ class Builder {
         }
         node->animation_[slot].push_back(channel);
       }
+    }
+  }
+
+  // Every node's rest matrix, each parent evaluated once for all its
+  // descendants.
+  void CacheRestGlobals() {
+    std::vector<AMatrix> rest = scene_.EvaluateGlobalTransforms();
+    for (size_t i = 0; i < rest.size(); ++i) {
+      scene_.nodes_[i]->rest_global_ = rest[i];
+      scene_.nodes_[i]->rest_global_cached_ = true;
     }
   }
 

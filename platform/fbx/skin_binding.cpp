@@ -18,7 +18,6 @@ class BindMatrices {
     if (!node) return AMatrix();
     if (!indexed_) Index();
     if (const auto it = posed_.find(node); it != posed_.end()) return *it->second;
-    if (const auto it = positions_.find(node); it != positions_.end()) return rest_[it->second];
     return node->EvaluateGlobalTransform();
   }
 
@@ -29,16 +28,12 @@ class BindMatrices {
       if (!pose.IsBindPose()) continue;
       for (int k = 0; k < pose.GetCount(); ++k) posed_.emplace(pose.GetNode(k), &pose.GetMatrix(k));
     }
-    rest_ = scene_.EvaluateGlobalTransforms();
-    for (int i = 0; i < scene_.GetNodeCount(); ++i) positions_.emplace(scene_.GetNode(i), i);
     indexed_ = true;
   }
 
   const Scene& scene_;
   bool indexed_ = false;
   std::unordered_map<const Node*, const AMatrix*> posed_;
-  std::unordered_map<const Node*, size_t> positions_;
-  std::vector<AMatrix> rest_;
 };
 
 // The node that holds the mesh the cluster's skin deforms, or null.

@@ -143,6 +143,7 @@ Node::TransformProperties Node::ReadTransformProperties() const {
 }
 
 AMatrix Node::EvaluateGlobalTransform(Time time, PivotSet, bool, bool) const {
+  if (rest_global_cached_ && time.IsInfinite()) return rest_global_;
   // Walk up once, then evaluate from the top down without recursion.
   std::vector<const Node*> chain;
   for (const Node* n = this; n; n = n->GetParent()) chain.push_back(n);

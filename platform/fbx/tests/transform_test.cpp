@@ -181,6 +181,15 @@ TEST(Transform, every_node_of_a_ten_thousand_deep_chain_in_one_pass_equals_each_
       EXPECT_EQ(globals[position], node->EvaluateGlobalTransform(time)) << depth;
     }
   }
+  // The rest matrices kept when the scene was built are what a walk up
+  // each node's own parents gives.
+  for (int depth : {0, 1, 4999, kDepth}) {
+    Node* node = depth == 0 ? l->scene->GetRootNode() : FindNode(l->scene, "n" + std::to_string(depth));
+    const AMatrix kept = node->EvaluateGlobalTransform();
+    node->rest_global_cached_ = false;
+    EXPECT_EQ(kept, node->EvaluateGlobalTransform()) << depth;
+    node->rest_global_cached_ = true;
+  }
   // The turn reaches the bottom of the chain.
   EXPECT_FALSE(l->scene->EvaluateGlobalTransforms(Seconds(0.5))[1] ==
                l->scene->EvaluateGlobalTransforms(Time::Infinite())[1]);
