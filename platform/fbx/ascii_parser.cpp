@@ -111,19 +111,22 @@ class AsciiReader {
         ++pos_;
         return true;
       }
-      Record node(memory_);
-      if (!ParseName(node.name)) return false;
-      if (!ParseValues(node)) return false;
+      // Read in place; a record that fails before its children is taken
+      // back, one whose children fail keeps those read.
+      Record& node = parent.children.emplace_back(memory_);
+      if (!ParseName(node.name) || !ParseValues(node)) {
+        parent.children.pop_back();
+        return false;
+      }
       SkipSpace();
       if (!AtEnd() && Peek() == '{') {
-        if (depth + 1 >= options_.max_depth) return Fail(ErrorKind::kLimit, "nesting too deep");
-        ++pos_;
-        if (!ParseList(node, depth + 1, false)) {
-          parent.children.push_back(std::move(node));
-          return false;
+        if (depth + 1 >= options_.max_depth) {
+          parent.children.pop_back();
+          return Fail(ErrorKind::kLimit, "nesting too deep");
         }
+        ++pos_;
+        if (!ParseList(node, depth + 1, false)) return false;
       }
-      parent.children.push_back(std::move(node));
     }
   }
 

@@ -99,24 +99,28 @@ class BinaryReader {
       // Every value takes at least one byte (its type code).
       if (value_count > values_length) return Fail(ErrorKind::kCorrupt, "value count", pos);
 
-      Record node(memory_);
+      // Read in place; a record that fails in its own values or its list's
+      // end is taken back, one whose children fail keeps those read.
+      Record& node = parent.children.emplace_back(memory_);
       node.name.assign(reinterpret_cast<const char*>(&bytes_[start + header]), name_length);
       uint64_t values_end = values_start + values_length;
       uint64_t p = values_start;
       node.values.reserve(value_count);
       for (uint64_t i = 0; i < value_count; ++i)
-        if (!ParseValue(p, values_end, node)) return false;
+        if (!ParseValue(p, values_end, node)) {
+          parent.children.pop_back();
+          return false;
+        }
       // Values of unknown shape are skipped by their declared length.
       p = values_end;
       if (p < end_offset) {
         node.children.reserve(CountRecords(p, end_offset));
-        if (!ParseList(p, end_offset, node, depth + 1, false)) {
-          parent.children.push_back(std::move(node));
-          return false;
+        if (!ParseList(p, end_offset, node, depth + 1, false)) return false;
+        if (p != end_offset) {
+          parent.children.pop_back();
+          return Fail(ErrorKind::kCorrupt, "record children", p);
         }
-        if (p != end_offset) return Fail(ErrorKind::kCorrupt, "record children", p);
       }
-      parent.children.push_back(std::move(node));
       pos = end_offset;
     }
     if (!top_level) return Fail(ErrorKind::kTruncated, "missing end of child list", pos);
