@@ -1,13 +1,25 @@
 #include "platform/fbx/class_defaults.h"
 
+#include <algorithm>
+#include <memory_resource>
+
 namespace fbx {
 namespace {
+
+// The numbers of the defaults, kept for the life of the program. Called
+// only while the tables are made, which happens once (see ClassDefaults).
+std::span<const double> Keep(std::initializer_list<double> values) {
+  static std::pmr::monotonic_buffer_resource store;
+  auto* kept = static_cast<double*>(store.allocate(values.size() * sizeof(double), alignof(double)));
+  std::copy(values.begin(), values.end(), kept);
+  return {kept, values.size()};
+}
 
 PropertyData Numbers(const char* name, const char* type, std::initializer_list<double> values) {
   PropertyData p;
   p.name = name;
   p.type = type;
-  p.numbers = values;
+  p.numbers = Keep(values);
   p.integer = values.size() ? static_cast<int64_t>(*values.begin()) : 0;
   return p;
 }
@@ -124,28 +136,33 @@ PropertyTable MakeBindingTable() {
   return {Text("TargetName", ""), Text("TargetType", ""), Text("CodeTAG", "shader"), Text("DescTAG", "shader")};
 }
 
+// Every table, made at once.
+struct DefaultTables {
+  PropertyTable lambert = MakeLambert();
+  PropertyTable phong = MakePhong();
+  PropertyTable material = MakeSurfaceMaterial();
+  PropertyTable node = MakeNode();
+  PropertyTable file_texture = MakeFileTexture();
+  PropertyTable stack = MakeAnimStack();
+  PropertyTable layer = MakeAnimLayer();
+  PropertyTable implementation = MakeImplementation();
+  PropertyTable binding_table = MakeBindingTable();
+};
+
 }  // namespace
 
 const PropertyTable* ClassDefaults(ClassKind kind) {
-  static const PropertyTable lambert = MakeLambert();
-  static const PropertyTable phong = MakePhong();
-  static const PropertyTable material = MakeSurfaceMaterial();
-  static const PropertyTable node = MakeNode();
-  static const PropertyTable file_texture = MakeFileTexture();
-  static const PropertyTable stack = MakeAnimStack();
-  static const PropertyTable layer = MakeAnimLayer();
-  static const PropertyTable implementation = MakeImplementation();
-  static const PropertyTable binding_table = MakeBindingTable();
+  static const DefaultTables tables;
   switch (kind) {
-    case ClassKind::kSurfaceLambert: return &lambert;
-    case ClassKind::kSurfacePhong: return &phong;
-    case ClassKind::kSurfaceMaterial: return &material;
-    case ClassKind::kNode: return &node;
-    case ClassKind::kFileTexture: return &file_texture;
-    case ClassKind::kAnimStack: return &stack;
-    case ClassKind::kAnimLayer: return &layer;
-    case ClassKind::kImplementation: return &implementation;
-    case ClassKind::kBindingTable: return &binding_table;
+    case ClassKind::kSurfaceLambert: return &tables.lambert;
+    case ClassKind::kSurfacePhong: return &tables.phong;
+    case ClassKind::kSurfaceMaterial: return &tables.material;
+    case ClassKind::kNode: return &tables.node;
+    case ClassKind::kFileTexture: return &tables.file_texture;
+    case ClassKind::kAnimStack: return &tables.stack;
+    case ClassKind::kAnimLayer: return &tables.layer;
+    case ClassKind::kImplementation: return &tables.implementation;
+    case ClassKind::kBindingTable: return &tables.binding_table;
     default: return nullptr;
   }
 }

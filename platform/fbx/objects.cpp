@@ -35,7 +35,7 @@ bool Property::Get<bool>() const {
 
 template <>
 std::string Property::Get<std::string>() const {
-  return data_ ? data_->text : std::string();
+  return data_ ? std::string(data_->text) : std::string();
 }
 
 namespace {
@@ -50,8 +50,12 @@ const PropertyData* FindIn(const PropertyTable* table, std::string_view name) {
 }  // namespace
 
 Property Object::FindProperty(std::string_view name) const {
+  if (const PropertyData* p = FindIn(&properties_, name)) return Property(const_cast<Object*>(this), p);
+  return FindInheritedProperty(name);
+}
+
+Property Object::FindInheritedProperty(std::string_view name) const {
   Object* self = const_cast<Object*>(this);
-  if (const PropertyData* p = FindIn(&properties_, name)) return Property(self, p);
   const PropertyData* fallback = FindIn(class_defaults_, name);
   if (class_closed_ && !fallback) return Property();
   if (const PropertyData* p = FindIn(template_, name)) return Property(self, p);
@@ -59,7 +63,7 @@ Property Object::FindProperty(std::string_view name) const {
   return Property();
 }
 
-const std::string Object::kAnyProperty;
+const std::string_view Object::kAnyProperty;
 
 bool Object::Filter::Takes(const Link& link) const {
   if (!accepts(link.object->kind_)) return false;

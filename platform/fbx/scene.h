@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,14 +54,15 @@ enum class ClassKind {
 
 // One stored property value. Numbers hold the numeric values (three for a
 // colour or vector, one for a number, bool, enum or time); text holds a
-// string value.
+// string value. The characters and numbers belong to the table's owner: a
+// scene's property store, or static tables.
 struct PropertyData {
-  std::string name;
-  std::string type;
-  std::string flags;
-  std::vector<double> numbers;
+  std::string_view name;
+  std::string_view type;
+  std::string_view flags;
+  std::span<const double> numbers;
   int64_t integer = 0;  // the first value as a whole number (times, ids)
-  std::string text;
+  std::string_view text;
 };
 
 using PropertyTable = std::vector<PropertyData>;
@@ -74,7 +77,7 @@ class Property {
   Property(Object* owner, const PropertyData* data) : owner_(owner), data_(data) {}
 
   bool IsValid() const { return data_ != nullptr; }
-  std::string GetName() const { return data_ ? data_->name : std::string(); }
+  std::string GetName() const { return data_ ? std::string(data_->name) : std::string(); }
 
   // Reads the value: double (first number), Double3 (first three numbers,
   // missing ones 0), int64_t, int, bool, std::string. An invalid property
@@ -124,6 +127,9 @@ class Object {
   // Exact, case-sensitive lookup: the object's own value, else its
   // template's, else its class's built-in default.
   Property FindProperty(std::string_view name) const;
+  // The same without the object's own values: its template's, else its
+  // class's.
+  Property FindInheritedProperty(std::string_view name) const;
   // Lookup of a name whose levels are separated by "|" ("Maya|DiffuseTexture");
   // files store such properties under their full name.
   Property FindPropertyHierarchical(std::string_view name) const;
@@ -173,11 +179,11 @@ class Object {
   // stays put: property tables are complete before objects are connected.
   struct Filter {
     bool (*accepts)(ClassKind);
-    const std::string* property;
+    const std::string_view* property;
     bool operator==(const Filter&) const = default;
     bool Takes(const Link& link) const;
   };
-  static const std::string kAnyProperty;
+  static const std::string_view kAnyProperty;
   // The last filtered lookup in a link list, so that loops over indices
   // and counts do not rescan the list; valid while the list keeps its size.
   struct Cursor {
@@ -572,10 +578,6 @@ class Node : public Object {
     int inherit_type = 0;
   };
   TransformProperties ReadTransformProperties() const;
-  void CacheTransformProperties() {
-    transform_ = ReadTransformProperties();
-    transform_cached_ = true;
-  }
   TransformProperties transform_;
   bool transform_cached_ = false;
   // The global matrix at rest, kept once the scene is built: the import
@@ -645,6 +647,9 @@ class Scene : public Object {
   }
   void Clear();
 
+  // The characters and numbers of the objects' and templates' properties;
+  // declared before them, so released after them.
+  std::pmr::monotonic_buffer_resource property_store_;
   std::vector<std::unique_ptr<Object>> owned_;
   std::vector<Node*> nodes_;
   std::vector<SurfaceMaterial*> materials_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -84,25 +85,33 @@ std::string Lower(std::string_view s) {
 
 bool IsTimeType(std::string_view type) { return type == "KTime" || type == "Time"; }
 
-// One "P" (7.x) or "Property" (6.x) record.
-PropertyData ReadProperty(const Record& record, bool legacy, const TimeScale& scale) {
-  PropertyData p;
-  p.name = record.GetString(0);
-  p.type = record.GetString(1);
+std::string_view Keep(std::string_view s, std::pmr::memory_resource& store) {
+  if (s.empty()) return {};
+  char* kept = static_cast<char*>(store.allocate(s.size(), 1));
+  std::memcpy(kept, s.data(), s.size());
+  return {kept, s.size()};
+}
+
+// One "P" (7.x) or "Property" (6.x) record, read into the empty `p`.
+void ReadProperty(const Record& record, bool legacy, const TimeScale& scale, std::pmr::memory_resource& store,
+                  PropertyData& p) {
+  p.name = Keep(record.GetString(0), store);
+  p.type = Keep(record.GetString(1), store);
   size_t first_value = legacy ? 3 : 4;
-  p.flags = record.GetString(legacy ? 2 : 3);
+  p.flags = Keep(record.GetString(legacy ? 2 : 3), store);
   bool have_integer = false;
-  size_t numbers = 0;
+  size_t count = 0;
   for (size_t i = first_value; i < record.values.size(); ++i)
-    numbers += !record.IsString(i) && record.values[i].type != ValueType::kArray;
-  p.numbers.reserve(numbers);
+    count += !record.IsString(i) && record.values[i].type != ValueType::kArray;
+  double* numbers = count ? static_cast<double*>(store.allocate(count * sizeof(double), alignof(double))) : nullptr;
+  size_t n = 0;
   for (size_t i = first_value; i < record.values.size(); ++i) {
     if (record.IsString(i)) {
-      if (p.text.empty()) p.text = record.GetString(i);
+      if (p.text.empty()) p.text = Keep(record.GetString(i), store);
       continue;
     }
     if (record.values[i].type == ValueType::kArray) continue;
-    p.numbers.push_back(record.GetDouble(i));
+    numbers[n++] = record.GetDouble(i);
     if (!have_integer) {
       p.integer = record.GetInt(i);
       have_integer = true;
@@ -110,9 +119,9 @@ PropertyData ReadProperty(const Record& record, bool legacy, const TimeScale& sc
   }
   if (IsTimeType(p.type)) {
     p.integer = scale(p.integer);
-    if (!p.numbers.empty()) p.numbers[0] = static_cast<double>(p.integer);
+    if (n) numbers[0] = static_cast<double>(p.integer);
   }
-  return p;
+  p.numbers = {numbers, n};
 }
 
 // A property listed twice in one block takes the value listed last, at the
@@ -159,7 +168,8 @@ void KeepLastOfEqualNames(PropertyTable& out, size_t block_start) {
 
 }  // namespace
 
-void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale) {
+void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale,
+                    std::pmr::memory_resource& store) {
   const Record* block = record.Find("Properties70");
   const Record* legacy = block ? nullptr : record.Find("Properties60");
   if (!block && !legacy) return;
@@ -169,7 +179,7 @@ void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& s
   size_t block_start = out.size();
   out.reserve(block_start + entries.children.size());
   for (const Record& c : entries.children)
-    if (c.name == entry) out.push_back(ReadProperty(c, is_legacy, scale));
+    if (c.name == entry) ReadProperty(c, is_legacy, scale, store, out.emplace_back());
   KeepLastOfEqualNames(out, block_start);
 }
 
@@ -200,7 +210,7 @@ class Builder {
       LinkLegacyTextures();
     }
     ReadAnimation();
-    for (Node* node : scene_.nodes_) node->CacheTransformProperties();
+    CacheTransformProperties(scene_.nodes_);
     CacheRestGlobals();
     ReadPoseNodes();
     CompleteClusterMatrices(scene_);
@@ -220,7 +230,7 @@ class Builder {
         // Early 7.x files name the classes with a K prefix (KFbxNode).
         if (class_name.size() > 4 && class_name.compare(0, 4, "KFbx") == 0) class_name.erase(0, 1);
         auto table = std::make_unique<PropertyTable>();
-        ReadProperties(t, *table, scale_);
+        ReadProperties(t, *table, scale_, scene_.property_store_);
         templates_[type_name + "|" + class_name] = table.get();
         if (!any_template_.count(type_name)) any_template_[type_name] = table.get();
         scene_.templates_.push_back(std::move(table));
@@ -292,7 +302,7 @@ class Builder {
     object->class_name_ = record.name;
     object->sub_type_ = header.sub_type;
     object->id_ = id;
-    ReadProperties(record, object->properties_, scale_);
+    ReadProperties(record, object->properties_, scale_, scene_.property_store_);
     // The first object of an id (or FBX 6 name) answers lookups; the
     // objects that repeat it take part in its connections too.
     Object* first = legacy_ ? by_name_.emplace(LegacyKey(full), object).first->second

@@ -20,6 +20,10 @@ void BuildScene(Document& doc, Scene& scene);
 // from the node's global matrix at rest. Run once the scene is linked.
 void CompleteClusterMatrices(Scene& scene);
 
+// Reads the transform properties of every node once (see
+// Node::transform_), as ReadTransformProperties gives them.
+void CacheTransformProperties(const std::vector<Node*>& nodes);
+
 // The takes of the document in file order: FBX 7 animation stacks (spans
 // from their properties, else from the Take of the same name), else the
 // Takes section's entries.

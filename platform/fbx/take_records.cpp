@@ -51,8 +51,9 @@ std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
         TakeInfo info;
         std::string class_name;
         SplitName(record.GetString(1), class_name, info.name);
+        std::pmr::monotonic_buffer_resource store;
         PropertyTable props;
-        ReadProperties(record, props, scale);
+        ReadProperties(record, props, scale, store);
         const Record* take = find_take(info.name);
         if (std::optional<TimeSpan> local = PropertySpan(props, "LocalStart", "LocalStop")) {
           info.local_time_span = *local;

@@ -7,10 +7,13 @@
 // RotationActive is set and RotationSpaceForLimitOnly is not, as the SDK's
 // own exports show.
 
+#include <array>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/fbx/scene.h"
+#include "platform/fbx/scene_builder.h"
 
 namespace fbx {
 namespace {
@@ -125,21 +128,80 @@ AMatrix Combine(const Node& node, const LocalParts& local, const AMatrix& parent
 
 }  // namespace
 
-Node::TransformProperties Node::ReadTransformProperties() const {
-  TransformProperties p;
-  p.translation = FindProperty("Lcl Translation").Get<Double3>();
-  p.rotation = FindProperty("Lcl Rotation").Get<Double3>();
-  p.scaling = FindProperty("Lcl Scaling").Get<Double3>();
-  p.rotation_offset = FindProperty("RotationOffset").Get<Double3>();
-  p.rotation_pivot = FindProperty("RotationPivot").Get<Double3>();
-  p.scaling_offset = FindProperty("ScalingOffset").Get<Double3>();
-  p.scaling_pivot = FindProperty("ScalingPivot").Get<Double3>();
-  p.pre_rotation = FindProperty("PreRotation").Get<Double3>();
-  p.post_rotation = FindProperty("PostRotation").Get<Double3>();
-  p.rotation_order = FindProperty("RotationOrder").Get<int>();
-  p.rotation_active = FindProperty("RotationActive").Get<bool>() && !FindProperty("RotationSpaceForLimitOnly").Get<bool>();
-  p.inherit_type = FindProperty("InheritType").Get<int>();
+namespace {
+
+// The properties of a node's transform.
+enum TransformSlot {
+  kTranslation,
+  kRotation,
+  kScaling,
+  kRotationOffset,
+  kRotationPivot,
+  kScalingOffset,
+  kScalingPivot,
+  kPreRotation,
+  kPostRotation,
+  kRotationOrder,
+  kRotationActive,
+  kRotationSpaceForLimitOnly,
+  kInheritType,
+  kSlotCount
+};
+constexpr std::string_view kSlotNames[kSlotCount] = {
+    "Lcl Translation", "Lcl Rotation",  "Lcl Scaling",  "RotationOffset", "RotationPivot",
+    "ScalingOffset",   "ScalingPivot",  "PreRotation",  "PostRotation",   "RotationOrder",
+    "RotationActive",  "RotationSpaceForLimitOnly", "InheritType"};
+using TransformSlots = std::array<Property, kSlotCount>;
+
+Node::TransformProperties FromSlots(const TransformSlots& s) {
+  Node::TransformProperties p;
+  p.translation = s[kTranslation].Get<Double3>();
+  p.rotation = s[kRotation].Get<Double3>();
+  p.scaling = s[kScaling].Get<Double3>();
+  p.rotation_offset = s[kRotationOffset].Get<Double3>();
+  p.rotation_pivot = s[kRotationPivot].Get<Double3>();
+  p.scaling_offset = s[kScalingOffset].Get<Double3>();
+  p.scaling_pivot = s[kScalingPivot].Get<Double3>();
+  p.pre_rotation = s[kPreRotation].Get<Double3>();
+  p.post_rotation = s[kPostRotation].Get<Double3>();
+  p.rotation_order = s[kRotationOrder].Get<int>();
+  p.rotation_active = s[kRotationActive].Get<bool>() && !s[kRotationSpaceForLimitOnly].Get<bool>();
+  p.inherit_type = s[kInheritType].Get<int>();
   return p;
+}
+
+}  // namespace
+
+Node::TransformProperties Node::ReadTransformProperties() const {
+  TransformSlots slots;
+  for (int i = 0; i < kSlotCount; ++i) slots[i] = FindProperty(kSlotNames[i]);
+  return FromSlots(slots);
+}
+
+void CacheTransformProperties(const std::vector<Node*>& nodes) {
+  // Nodes share a few templates and one class: what a node finds beyond
+  // its own values is looked up once per template, and its own values
+  // (a few of them) are matched against the slots' names in one pass.
+  TransformSlots inherited;
+  const Node* looked_up = nullptr;
+  for (Node* node : nodes) {
+    if (!looked_up || node->template_ != looked_up->template_ ||
+        node->class_defaults_ != looked_up->class_defaults_ || node->class_closed_ != looked_up->class_closed_) {
+      for (int i = 0; i < kSlotCount; ++i) inherited[i] = node->FindInheritedProperty(kSlotNames[i]);
+      looked_up = node;
+    }
+    TransformSlots slots = inherited;
+    std::array<bool, kSlotCount> own{};
+    for (const PropertyData& p : node->properties_)
+      for (int i = 0; i < kSlotCount; ++i)
+        if (!own[i] && p.name == kSlotNames[i]) {
+          slots[i] = Property(node, &p);
+          own[i] = true;
+          break;
+        }
+    node->transform_ = FromSlots(slots);
+    node->transform_cached_ = true;
+  }
 }
 
 AMatrix Node::EvaluateGlobalTransform(Time time, PivotSet, bool, bool) const {
