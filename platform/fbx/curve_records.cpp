@@ -221,11 +221,16 @@ void ReadExtrapolations(const Record& record, AnimCurve& curve) {
 
 }  // namespace
 
-void ReadCurve(const Record& record, AnimCurve& curve, const TimeScale& scale) {
-  std::vector<int64_t> times;
-  std::vector<double> values;
-  std::vector<int64_t> flags, refcounts;
-  std::vector<float> data;
+void ReadCurve(const Record& record, AnimCurve& curve, const TimeScale& scale, CurveLists& lists) {
+  std::vector<int64_t>& times = lists.times;
+  std::vector<double>& values = lists.values;
+  std::vector<int64_t>& flags = lists.flags;
+  std::vector<int64_t>& refcounts = lists.refcounts;
+  std::vector<float>& data = lists.data;
+  times.clear();
+  values.clear();
+  flags.clear();
+  refcounts.clear();
   if (const Record* n = record.Find("KeyTime")) n->GetInts(times);
   if (const Record* n = record.Find("KeyValueFloat")) n->GetDoubles(values);
   if (const Record* n = record.Find("KeyAttrFlags")) n->GetInts(flags);

@@ -8,6 +8,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fbx/document.h"
 #include "platform/fbx/scene.h"
@@ -68,8 +69,16 @@ void ReadMeshData(Record& record, Mesh& mesh);
 bool ClusterHasData(const Record& record);
 void ReadCluster(const Record& record, Cluster& cluster);
 
+// The lists a curve's keys are read into on their way, kept by the caller
+// so that its curves reuse them.
+struct CurveLists {
+  std::vector<int64_t> times, flags, refcounts;
+  std::vector<double> values;
+  std::vector<float> data;
+};
+
 // An FBX 7 "AnimationCurve" record: keys sorted by time, tangents solved.
-void ReadCurve(const Record& record, AnimCurve& curve, const TimeScale& scale);
+void ReadCurve(const Record& record, AnimCurve& curve, const TimeScale& scale, CurveLists& lists);
 
 // An FBX 6 axis channel's "Key:" list, into a curve of the same shape.
 void ReadLegacyKeys(const Record& channel, AnimCurve& curve, const TimeScale& scale);

@@ -231,18 +231,25 @@ class Builder {
         if (class_name.size() > 4 && class_name.compare(0, 4, "KFbx") == 0) class_name.erase(0, 1);
         auto table = std::make_unique<PropertyTable>();
         ReadProperties(t, *table, scale_, scene_.property_store_);
-        templates_[type_name + "|" + class_name] = table.get();
-        if (!any_template_.count(type_name)) any_template_[type_name] = table.get();
+        templates_.push_back({type_name, type_name + "|" + class_name, table.get()});
         scene_.templates_.push_back(std::move(table));
       }
     }
   }
 
-  const PropertyTable* FindTemplate(const std::string& type, const char* class_name) {
-    auto it = templates_.find(type + "|" + class_name);
-    if (it != templates_.end()) return it->second;
-    auto any = any_template_.find(type);
-    return any == any_template_.end() ? nullptr : any->second;
+  // The last template of the type and class, else the first of the type.
+  // A file has a few templates; objects look them up without building a
+  // key.
+  const PropertyTable* FindTemplate(std::string_view type, std::string_view class_name) const {
+    auto is_key = [&](std::string_view key) {
+      return key.size() == type.size() + 1 + class_name.size() && key.starts_with(type) && key[type.size()] == '|' &&
+             key.ends_with(class_name);
+    };
+    for (auto it = templates_.rbegin(); it != templates_.rend(); ++it)
+      if (is_key(it->key)) return it->table;
+    for (const Template& t : templates_)
+      if (t.type == type) return t.table;
+    return nullptr;
   }
 
   template <class T>
@@ -398,7 +405,7 @@ class Builder {
 
   Object* ReadAnimCurve(Record& record, const ObjectHeader&) {
     AnimCurve* curve = Make<AnimCurve>(ClassKind::kAnimCurve, record, "FbxAnimCurve");
-    ReadCurve(record, *curve, scale_);
+    ReadCurve(record, *curve, scale_, curve_lists_);
     if (const Record* d = record.Find("Default")) curve->default_ = d->GetDouble(0);
     return curve;
   }
@@ -745,10 +752,16 @@ class Builder {
   std::unordered_map<int64_t, Object*> by_id_;
   std::unordered_map<std::string, Object*> by_name_;
   std::unordered_map<Object*, std::vector<Object*>> repeats_;  // later objects of the same id or name
-  std::unordered_map<std::string, const PropertyTable*> templates_;
-  std::unordered_map<std::string, const PropertyTable*> any_template_;
+  // The templates in file order, each under its type and "type|class".
+  struct Template {
+    std::string type;
+    std::string key;
+    const PropertyTable* table;
+  };
+  std::vector<Template> templates_;
   std::unordered_map<Node*, Mesh*> legacy_mesh_;
   std::vector<std::pair<Pose*, const Record*>> pose_records_;
+  CurveLists curve_lists_;
 };
 
 }  // namespace
