@@ -288,11 +288,25 @@ class BinaryReader {
       inflater_.reset(libdeflate_alloc_decompressor());
       if (!inflater_) return false;
     }
+    // The decoder's fast loop stops some 300 bytes before the end of its
+    // output, so a small array would be decoded by its slow loop alone: it
+    // is decoded into a roomier buffer, and must fill exactly its part.
+    if (size < kRoomyBelow) {
+      roomy_.resize(size + kRoom);
+      size_t actual = 0;
+      if (libdeflate_deflate_decompress(inflater_.get(), in + 2, in_size - 2, roomy_.data(), roomy_.size(),
+                                        &actual) != LIBDEFLATE_SUCCESS ||
+          actual != size)
+        return false;
+      std::memcpy(out, roomy_.data(), size);
+      return true;
+    }
     // Without a place for the actual size, a stream that ends early fails
     // as one that runs over does.
     return libdeflate_deflate_decompress(inflater_.get(), in + 2, in_size - 2, out, size, nullptr) ==
            LIBDEFLATE_SUCCESS;
   }
+  static constexpr uint64_t kRoomyBelow = 16384, kRoom = 512;
 
   struct FreeInflater {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -356,6 +370,7 @@ class BinaryReader {
   std::pmr::memory_resource* memory_ =
       doc_.memory ? doc_.memory.get() : std::pmr::get_default_resource();  // of the records' lists
   std::unique_ptr<libdeflate_decompressor, FreeInflater> inflater_;  // made at the first compressed array
+  Buffer<uint8_t> roomy_;  // small arrays' output, with room beyond it
   uint64_t array_budget_;  // bytes that all decoded arrays may take
   uint64_t total_array_bytes_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -305,10 +306,13 @@ bool ZlibInflatesToExactly(const std::vector<uint8_t>& stream, size_t size, std:
 
 TEST(Damage, a_damaged_compressed_array_is_refused_exactly_when_zlib_refuses_it) {
   // Stored, fixed-code and dynamic-code blocks, each cut short and with
-  // every byte changed.
-  std::vector<uint8_t> raw(1200);
-  for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>((i * i) % 251 / 16 + (i % 7 == 0 ? i : 0));
-  for (int level : {0, 1, 9}) {
+  // bytes changed; a small array and a large one (every 37th byte).
+  for (size_t test = 0; test < 6; ++test) {
+    const size_t raw_size = test < 3 ? 1200 : 40000;
+    const int level = std::array{0, 1, 9}[test % 3];
+    const size_t step = raw_size > 10000 ? 37 : 1;
+    std::vector<uint8_t> raw(raw_size);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>((i * i) % 251 / 16 + (i % 7 == 0 ? i : 0));
     uLongf packed_size = compressBound(raw.size());
     std::vector<uint8_t> packed(packed_size);
     ASSERT_EQ(compress2(packed.data(), &packed_size, raw.data(), raw.size(), level), Z_OK);
@@ -330,9 +334,12 @@ TEST(Damage, a_damaged_compressed_array_is_refused_exactly_when_zlib_refuses_it)
         EXPECT_EQ(d.error.kind, ErrorKind::kCorrupt) << what << " " << at;
       }
     };
-    for (size_t n = 0; n <= packed.size(); ++n)
+    auto cut = [&](size_t n) {
       check(std::vector<uint8_t>(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n)), "cut at", n);
-    for (size_t i = 0; i < packed.size(); ++i)
+    };
+    for (size_t n = 0; n < packed.size(); n += step) cut(n);
+    cut(packed.size());
+    for (size_t i = 0; i < packed.size(); i += step)
       for (uint8_t change : {uint8_t{0x01}, uint8_t{0x10}, uint8_t{0x80}, uint8_t{0xFF}}) {
         std::vector<uint8_t> bad = packed;
         bad[i] ^= change;
