@@ -3,6 +3,7 @@
 // lines starting with a comma.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,15 @@ struct DelimiterTable {
 constexpr DelimiterTable kDelimiters;
 
 bool IsDelimiter(uint8_t c) { return kDelimiters.is[c]; }
+
+// The high bit of each byte of `word` that equals `c`, and no other bit.
+uint64_t BytesEqual(uint64_t word, uint8_t c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  uint64_t x = word ^ (0x0101010101010101ull * c);
+  // A byte's high bit ends up set when any of its bits is; no carry
+  // crosses into the next byte.
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
 
 // A whole word of at most 18 digits, with an optional sign, as an integer;
 // false for anything else (which then takes the general path).
@@ -130,7 +140,7 @@ class AsciiReader {
     }
   }
 
-  bool ParseName(std::string& name) {
+  bool ParseName(std::pmr::string& name) {
     if (Peek() == '"') {
       if (!ParseString(&name)) return false;
     } else {
@@ -201,7 +211,17 @@ class AsciiReader {
   void ReserveValues(Record& node) const {
     constexpr size_t kMostValues = 64;
     size_t commas = 0, quotes = 0;
-    for (size_t p = pos_; p < bytes_.size() && commas < kMostValues; ++p) {
+    size_t p = pos_;
+    // Eight bytes at a time while none of them ends the count.
+    while (bytes_.size() - p >= 8 && commas < kMostValues) {
+      uint64_t word;
+      std::memcpy(&word, &bytes_[p], 8);
+      if (BytesEqual(word, '\n') | BytesEqual(word, '{') | BytesEqual(word, ';')) break;
+      commas += static_cast<size_t>(std::popcount(BytesEqual(word, ',')));
+      quotes += static_cast<size_t>(std::popcount(BytesEqual(word, '"')));
+      p += 8;
+    }
+    for (; p < bytes_.size() && commas < kMostValues; ++p) {
       uint8_t c = bytes_[p];
       if (c == '\n' || c == '{' || c == ';') break;
       commas += c == ',';
@@ -212,7 +232,7 @@ class AsciiReader {
   }
 
   // A quoted string into `out`, or skipped when `out` is null.
-  bool ParseString(std::string* out_or_null) {
+  bool ParseString(std::pmr::string* out_or_null) {
     ++pos_;  // opening quote
     size_t start = pos_;
     const void* quote = std::memchr(&bytes_[0] + pos_, '"', bytes_.size() - pos_);
@@ -221,7 +241,7 @@ class AsciiReader {
     std::string_view raw(reinterpret_cast<const char*>(&bytes_[start]), pos_ - start);
     ++pos_;
     if (!out_or_null) return true;
-    std::string& out = *out_or_null;
+    std::pmr::string& out = *out_or_null;
     if (raw.find('&') == std::string_view::npos) {
       out.assign(raw);
       return true;
@@ -325,7 +345,7 @@ class AsciiReader {
     array.i64.reserve(hint);
     const uint64_t max_elements = options_.max_array_bytes / sizeof(double);
     if (!AtEnd() && Peek() != '}') {
-      std::string name;
+      std::pmr::string name;
       if (!ParseName(name)) return false;
       const uint8_t* data = &bytes_[0];
       const size_t size = bytes_.size();

@@ -109,19 +109,19 @@ struct Value {
   Value() : integer(0) {}
 };
 
-// The lists of parsed records come from their document's arena (a file
-// has thousands of small records); what they hold (long strings, array
-// elements) and records made elsewhere, and copies, use the heap.
+// The names, strings and lists of parsed records come from their
+// document's arena (a file has thousands of small records); array elements,
+// records made elsewhere, and copies, use the heap.
 struct Record {
-  std::string name;
+  std::pmr::string name;
   std::pmr::vector<Value> values;
-  std::pmr::vector<std::string> strings;
+  std::pmr::vector<std::pmr::string> strings;
   std::pmr::vector<Array> arrays;
   std::pmr::vector<Record> children;
 
   Record() = default;
   explicit Record(std::pmr::memory_resource* memory)
-      : values(memory), strings(memory), arrays(memory), children(memory) {}
+      : name(memory), values(memory), strings(memory), arrays(memory), children(memory) {}
 
   // Appends an array value.
   void AddArray(Array array);
@@ -150,7 +150,7 @@ struct Record {
   void TakeDoubles(Buffer<double>& out);
 };
 
-// Memory of a document's record lists: small blocks are carved from a few
+// Memory of a document's records: small blocks are carved from a few
 // large ones and released together with the document; large blocks (long
 // lists of values) come from the heap and go back to it as soon as they are
 // freed, so that a list that grows wastes no arena memory.

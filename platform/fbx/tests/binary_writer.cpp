@@ -93,7 +93,7 @@ class Writer {
       }
       case ValueType::kString:
       case ValueType::kRaw: {
-        const std::string& s = r.strings[v.index];
+        std::string_view s = r.strings[v.index];
         out_.push_back(v.type == ValueType::kString ? 'S' : 'R');
         Put(s.size(), 4);
         out_.insert(out_.end(), s.begin(), s.end());

@@ -130,11 +130,11 @@ Settings:  {
 
 // Binary files name objects "Name\0\1Class".
 void UseBinaryNames(Record& record) {
-  for (std::string& s : record.strings) {
-    size_t colons = s.find("::");
-    if (colons == std::string::npos || (s.compare(0, colons, "Model") != 0 && s.compare(0, colons, "Material") != 0))
-      continue;
-    s = s.substr(colons + 2) + std::string("\0\1", 2) + s.substr(0, colons);
+  for (std::pmr::string& s : record.strings) {
+    std::string_view v = s;
+    size_t colons = v.find("::");
+    if (colons == std::string::npos || (v.substr(0, colons) != "Model" && v.substr(0, colons) != "Material")) continue;
+    s = std::string(v.substr(colons + 2)) + std::string("\0\1", 2) + std::string(v.substr(0, colons));
   }
   for (Record& c : record.children) UseBinaryNames(c);
 }

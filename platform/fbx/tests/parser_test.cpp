@@ -41,7 +41,7 @@ void ExpectSameTree(const Record& a, const Record& b, const std::string& path) {
     }
   }
   ASSERT_EQ(a.children.size(), b.children.size()) << path;
-  for (size_t i = 0; i < a.children.size(); ++i) ExpectSameTree(a.children[i], b.children[i], path + "/" + a.children[i].name);
+  for (size_t i = 0; i < a.children.size(); ++i) ExpectSameTree(a.children[i], b.children[i], path + "/" + std::string(a.children[i].name));
 }
 
 struct WriteCase {
