@@ -85,43 +85,52 @@ std::string Lower(std::string_view s) {
 
 bool IsTimeType(std::string_view type) { return type == "KTime" || type == "Time"; }
 
-std::string_view Keep(std::string_view s, std::pmr::memory_resource& store) {
-  if (s.empty()) return {};
-  char* kept = static_cast<char*>(store.allocate(s.size(), 1));
-  std::memcpy(kept, s.data(), s.size());
-  return {kept, s.size()};
-}
-
-// One "P" (7.x) or "Property" (6.x) record, read into the empty `p`.
+// One "P" (7.x) or "Property" (6.x) record, read into the empty `p`. Its
+// numbers and characters take one block of `store`.
 void ReadProperty(const Record& record, bool legacy, const TimeScale& scale, std::pmr::memory_resource& store,
                   PropertyData& p) {
-  p.name = Keep(record.GetString(0), store);
-  p.type = Keep(record.GetString(1), store);
-  size_t first_value = legacy ? 3 : 4;
-  p.flags = Keep(record.GetString(legacy ? 2 : 3), store);
-  bool have_integer = false;
-  size_t count = 0;
-  for (size_t i = first_value; i < record.values.size(); ++i)
-    count += !record.IsString(i) && record.values[i].type != ValueType::kArray;
-  double* numbers = count ? static_cast<double*>(store.allocate(count * sizeof(double), alignof(double))) : nullptr;
-  size_t n = 0;
+  const size_t first_value = legacy ? 3 : 4;
+  const std::string_view name = record.GetString(0), type = record.GetString(1);
+  const std::string_view flags = record.GetString(legacy ? 2 : 3);
+  std::string_view text;  // the first string that is not empty
+  size_t count = 0, first_number = 0;
   for (size_t i = first_value; i < record.values.size(); ++i) {
-    if (record.IsString(i)) {
-      if (p.text.empty()) p.text = Keep(record.GetString(i), store);
-      continue;
-    }
-    if (record.values[i].type == ValueType::kArray) continue;
-    numbers[n++] = record.GetDouble(i);
-    if (!have_integer) {
-      p.integer = record.GetInt(i);
-      have_integer = true;
+    const Value& v = record.values[i];
+    if (v.type == ValueType::kString || v.type == ValueType::kRaw) {
+      if (text.empty()) text = record.strings[v.index];
+    } else if (v.type != ValueType::kArray && count++ == 0) {
+      first_number = i;
     }
   }
+  const size_t chars = name.size() + type.size() + flags.size() + text.size();
+  if (count + chars == 0) return;
+  char* block = static_cast<char*>(store.allocate(count * sizeof(double) + chars, alignof(double)));
+  double* numbers = reinterpret_cast<double*>(block);
+  char* at = block + count * sizeof(double);
+  auto keep = [&](std::string_view s) {
+    if (!s.empty()) std::memcpy(at, s.data(), s.size());
+    at += s.size();
+    return std::string_view(at - s.size(), s.size());
+  };
+  p.name = keep(name);
+  p.type = keep(type);
+  p.flags = keep(flags);
+  p.text = keep(text);
+  size_t n = 0;
+  for (size_t i = first_number; n < count; ++i) {
+    const Value& v = record.values[i];
+    if (v.type == ValueType::kNumber) {
+      numbers[n++] = v.number;
+    } else if (v.type == ValueType::kInteger || v.type == ValueType::kChar) {
+      numbers[n++] = static_cast<double>(v.integer);
+    }
+  }
+  if (count) p.integer = record.GetInt(first_number);
   if (IsTimeType(p.type)) {
     p.integer = scale(p.integer);
-    if (n) numbers[0] = static_cast<double>(p.integer);
+    if (count) numbers[0] = static_cast<double>(p.integer);
   }
-  p.numbers = {numbers, n};
+  p.numbers = {numbers, count};
 }
 
 // A property listed twice in one block takes the value listed last, at the
