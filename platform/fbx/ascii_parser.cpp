@@ -3,7 +3,6 @@
 // lines starting with a comma.
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -36,6 +35,9 @@ uint64_t BytesEqual(uint64_t word, uint8_t c) {
   // crosses into the next byte.
   return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
+
+// How many bytes BytesEqual marked: their ones summed into the top byte.
+size_t CountOf(uint64_t marks) { return static_cast<size_t>(((marks >> 7) * 0x0101010101010101ull) >> 56); }
 
 // A whole word of at most 18 digits, with an optional sign, as an integer;
 // false for anything else (which then takes the general path).
@@ -217,8 +219,8 @@ class AsciiReader {
       uint64_t word;
       std::memcpy(&word, &bytes_[p], 8);
       if (BytesEqual(word, '\n') | BytesEqual(word, '{') | BytesEqual(word, ';')) break;
-      commas += static_cast<size_t>(std::popcount(BytesEqual(word, ',')));
-      quotes += static_cast<size_t>(std::popcount(BytesEqual(word, '"')));
+      commas += CountOf(BytesEqual(word, ','));
+      quotes += CountOf(BytesEqual(word, '"'));
       p += 8;
     }
     for (; p < bytes_.size() && commas < kMostValues; ++p) {

@@ -110,6 +110,8 @@ void Record::GetDoubles(std::vector<double>& out) const {
       const Array& a = arrays[v.index];
       if (a.type == ArrayType::kFloat64) {
         out.assign(a.f64.begin(), a.f64.end());
+      } else if (a.type == ArrayType::kFloat32) {
+        out.assign(a.f32.begin(), a.f32.end());
       } else {
         out.resize(a.size());
         for (size_t i = 0; i < out.size(); ++i) out[i] = a.GetDouble(i);
@@ -129,8 +131,12 @@ void Record::GetInts(std::vector<int64_t>& out) const {
   for (const Value& v : values) {
     if (v.type == ValueType::kArray) {
       const Array& a = arrays[v.index];
-      out.resize(a.size());
-      for (size_t i = 0; i < out.size(); ++i) out[i] = a.GetInt(i);
+      if (a.type == ArrayType::kInt64) {
+        out.assign(a.i64.begin(), a.i64.end());
+      } else {
+        out.resize(a.size());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = a.GetInt(i);
+      }
       return;
     }
   }
