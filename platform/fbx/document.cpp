@@ -255,6 +255,17 @@ Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& option
   return doc;
 }
 
+RecordArena::~RecordArena() = default;
+
+uintptr_t RecordArena::NewBlock(size_t bytes, size_t alignment) {
+  const size_t size = std::max(next_block_, bytes + alignment);
+  blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+  next_block_ = size * 2;
+  cursor_ = reinterpret_cast<uintptr_t>(blocks_.back().get());
+  end_ = cursor_ + size;
+  return (cursor_ + alignment - 1) & ~(uintptr_t{alignment} - 1);
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   // Non-blocking, so that opening a named pipe or a device cannot hang;

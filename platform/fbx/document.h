@@ -156,19 +156,33 @@ struct Record {
 // freed, so that a list that grows wastes no arena memory.
 class RecordArena : public std::pmr::memory_resource {
  public:
-  explicit RecordArena(size_t first_block) : small_(first_block) {}
+  explicit RecordArena(size_t first_block) : next_block_(first_block) {}
+  ~RecordArena() override;
+  RecordArena(const RecordArena&) = delete;
+  RecordArena& operator=(const RecordArena&) = delete;
 
  private:
   static constexpr size_t kLargeBlock = 64 * 1024;
+  // Small blocks are cut from the current large one where they fit (the
+  // common case, kept here so that it stays short).
   void* do_allocate(size_t bytes, size_t alignment) override {
     if (bytes >= kLargeBlock) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-    return small_.allocate(bytes, alignment);
+    uintptr_t at = (cursor_ + alignment - 1) & ~(uintptr_t{alignment} - 1);
+    if (at + bytes > end_) at = NewBlock(bytes, alignment);
+    cursor_ = at + bytes;
+    return reinterpret_cast<void*>(at);
   }
   void do_deallocate(void* p, size_t bytes, size_t alignment) override {
     if (bytes >= kLargeBlock) std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
   }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-  std::pmr::monotonic_buffer_resource small_;
+  // Starts a block at least twice as large as the last; gives the aligned
+  // start of `bytes` in it.
+  uintptr_t NewBlock(size_t bytes, size_t alignment);
+
+  uintptr_t cursor_ = 0, end_ = 0;  // the free part of the current block
+  size_t next_block_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
 };
 
 enum class Format { kBinary, kAscii };
