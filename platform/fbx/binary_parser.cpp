@@ -205,7 +205,7 @@ class BinaryReader {
         v.type = code == 'S' ? ValueType::kString : ValueType::kRaw;
         v.index = static_cast<uint32_t>(node.strings.size());
         if (node.strings.empty()) node.strings.reserve(node.values.capacity() - node.values.size());
-        if (!options_.decode_unused_arrays && node.name == "Content") {
+        if (!options_.decode_unused_arrays && std::string_view(node.name) == "Content") {
           node.strings.emplace_back();
         } else {
           node.strings.emplace_back(reinterpret_cast<const char*>(&bytes_[p]), length);
@@ -278,39 +278,49 @@ class BinaryReader {
   // A zlib stream that must inflate to exactly `size` bytes. The header is
   // checked here and the deflate data inflated raw: the exact size is the
   // check that matters, and skipping the Adler-32 sum saves a pass. The
-  // whole output is known, so a one-shot decoder serves; one serves every
-  // array of the file.
-  bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
+  // whole output is known, so a one-shot decoder serves.
+  static bool Inflate(const uint8_t* in, uint64_t in_size, void* out, uint64_t size) {
     if (in_size < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || ((in[0] << 8) | in[1]) % 31 != 0 ||
         (in[1] & 0x20))
       return false;
-    if (!inflater_) {
-      inflater_.reset(libdeflate_alloc_decompressor());
-      if (!inflater_) return false;
+    Inflater& inflater = ThreadInflater();
+    if (!inflater.decoder) {
+      inflater.decoder.reset(libdeflate_alloc_decompressor());
+      if (!inflater.decoder) return false;
     }
     // The decoder's fast loop stops some 300 bytes before the end of its
     // output, so a small array would be decoded by its slow loop alone: it
     // is decoded into a roomier buffer, and must fill exactly its part.
     if (size < kRoomyBelow) {
-      roomy_.resize(size + kRoom);
+      inflater.roomy.resize(size + kRoom);
       size_t actual = 0;
-      if (libdeflate_deflate_decompress(inflater_.get(), in + 2, in_size - 2, roomy_.data(), roomy_.size(),
-                                        &actual) != LIBDEFLATE_SUCCESS ||
+      if (libdeflate_deflate_decompress(inflater.decoder.get(), in + 2, in_size - 2, inflater.roomy.data(),
+                                        inflater.roomy.size(), &actual) != LIBDEFLATE_SUCCESS ||
           actual != size)
         return false;
-      std::memcpy(out, roomy_.data(), size);
+      std::memcpy(out, inflater.roomy.data(), size);
       return true;
     }
     // Without a place for the actual size, a stream that ends early fails
     // as one that runs over does.
-    return libdeflate_deflate_decompress(inflater_.get(), in + 2, in_size - 2, out, size, nullptr) ==
+    return libdeflate_deflate_decompress(inflater.decoder.get(), in + 2, in_size - 2, out, size, nullptr) ==
            LIBDEFLATE_SUCCESS;
   }
   static constexpr uint64_t kRoomyBelow = 16384, kRoom = 512;
 
-  struct FreeInflater {
+  struct FreeDecoder {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
   };
+  // The decoder and the small arrays' output, kept by each thread: a small
+  // file would spend more on making them than on its arrays.
+  struct Inflater {
+    std::unique_ptr<libdeflate_decompressor, FreeDecoder> decoder;
+    Buffer<uint8_t> roomy;  // at most kRoomyBelow + kRoom bytes
+  };
+  static Inflater& ThreadInflater() {
+    thread_local Inflater inflater;
+    return inflater;
+  }
 
   static uint64_t ArrayBudget(uint64_t file_size, const LoadOptions& options) {
     uint64_t ratio = options.array_bytes_per_file_byte;
@@ -369,8 +379,6 @@ class BinaryReader {
   bool swap_ = false;  // a big-endian file
   std::pmr::memory_resource* memory_ =
       doc_.memory ? doc_.memory.get() : std::pmr::get_default_resource();  // of the records' lists
-  std::unique_ptr<libdeflate_decompressor, FreeInflater> inflater_;  // made at the first compressed array
-  Buffer<uint8_t> roomy_;  // small arrays' output, with room beyond it
   uint64_t array_budget_;  // bytes that all decoded arrays may take
   uint64_t total_array_bytes_ = 0;
 };
