@@ -193,7 +193,7 @@ class AsciiReader {
         v.index = static_cast<uint32_t>(node.strings.size());
         node.strings.emplace_back();
         // Embedded media is not kept (see LoadOptions).
-        bool keep = options_.decode_unused_arrays || node.name != "Content";
+        bool keep = options_.decode_unused_arrays || std::string_view(node.name) != "Content";
         if (!ParseString(keep ? &node.strings.back() : nullptr)) return false;
         node.values.push_back(v);
       } else if (c == '*') {

@@ -136,11 +136,18 @@ void ReadProperty(const Record& record, bool legacy, const TimeScale& scale, std
 // A property listed twice in one block takes the value listed last, at the
 // place of the first. Duplicates are rare: one sort of the block's names
 // finds them without a table of its own.
-// True when no two names of the block can be equal: their hashes, sorted
-// on the stack, differ. Blocks too long for the stack say maybe.
+// True when no two names of the block can be equal: compared in pairs in a
+// short block, else their hashes, sorted on the stack, differ. Blocks too
+// long for the stack say maybe.
 bool NamesSurelyDistinct(const PropertyTable& out, size_t block_start) {
-  constexpr size_t kMost = 256;
+  constexpr size_t kPairwise = 16, kMost = 256;
   size_t count = out.size() - block_start;
+  if (count <= kPairwise) {
+    for (size_t i = block_start; i < out.size(); ++i)
+      for (size_t k = i + 1; k < out.size(); ++k)
+        if (out[i].name == out[k].name) return false;
+    return true;
+  }
   if (count > kMost) return false;
   size_t hashes[kMost];
   for (size_t i = 0; i < count; ++i) hashes[i] = std::hash<std::string_view>()(out[block_start + i].name);
@@ -184,7 +191,7 @@ void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& s
   if (!block && !legacy) return;
   const bool is_legacy = legacy != nullptr;
   const Record& entries = is_legacy ? *legacy : *block;
-  const char* entry = is_legacy ? "Property" : "P";
+  const std::string_view entry = is_legacy ? "Property" : "P";
   size_t block_start = out.size();
   out.reserve(block_start + entries.children.size());
   for (const Record& c : entries.children)
@@ -285,7 +292,7 @@ class Builder {
       id = record.GetInt(0);
       at = 1;
     }
-    std::string full(record.GetString(at));
+    std::string_view full = record.GetString(at);
     ObjectHeader header;
     header.sub_type = record.GetString(at + 1);
     std::string class_name;
@@ -462,7 +469,7 @@ class Builder {
     const Record* connections = doc_.root.Find("Connections");
     if (!connections) return;
     for (const Record& c : connections->children) {
-      if (c.name != "C" && c.name != "Connect") continue;
+      if (std::string_view name = c.name; name != "C" && name != "Connect") continue;
       std::string_view type = c.GetString(0);
       Object* source = Lookup(c, 1);
       Object* destination = Lookup(c, 2);

@@ -47,7 +47,7 @@ std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
   if (doc.version >= 7000) {
     if (const Record* objects = doc.root.Find("Objects")) {
       for (const Record& record : objects->children) {
-        if (record.name != "AnimationStack") continue;
+        if (std::string_view(record.name) != "AnimationStack") continue;
         TakeInfo info;
         std::string class_name;
         SplitName(record.GetString(1), class_name, info.name);
