@@ -450,6 +450,11 @@ class Builder {
 
   void Connect(Object* source, Object* destination, const std::string& property) {
     if (source == destination) return;
+    // Most objects have a few links: room for four at the first spares
+    // the lists' first growths.
+    constexpr size_t kFirstLinks = 4;
+    if (source->destinations_.empty()) source->destinations_.reserve(kFirstLinks);
+    if (destination->sources_.empty()) destination->sources_.reserve(kFirstLinks);
     source->destinations_.push_back({destination, property});
     destination->sources_.push_back({source, property});
   }
