@@ -39,8 +39,7 @@ void SplitName(std::string_view full, std::string& class_name, std::string& name
 // to `out`, times in the SDK's unit; a name listed twice keeps its first
 // place and its last value. The entries' characters and numbers are kept
 // in `store`, which must outlive `out`.
-void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale,
-                    std::pmr::memory_resource& store);
+void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale, std::pmr::memory_resource& store);
 
 // The first entry named `name`; null when there is none.
 const PropertyData* FindData(const PropertyTable& table, std::string_view name);

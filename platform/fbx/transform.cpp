@@ -148,9 +148,9 @@ enum TransformSlot {
   kSlotCount
 };
 constexpr std::string_view kSlotNames[kSlotCount] = {
-    "Lcl Translation", "Lcl Rotation",  "Lcl Scaling",  "RotationOffset", "RotationPivot",
-    "ScalingOffset",   "ScalingPivot",  "PreRotation",  "PostRotation",   "RotationOrder",
-    "RotationActive",  "RotationSpaceForLimitOnly", "InheritType"};
+    "Lcl Translation", "Lcl Rotation", "Lcl Scaling",  "RotationOffset", "RotationPivot",  "ScalingOffset",
+    "ScalingPivot",    "PreRotation",  "PostRotation", "RotationOrder",  "RotationActive", "RotationSpaceForLimitOnly",
+    "InheritType"};
 using TransformSlots = std::array<Property, kSlotCount>;
 
 Node::TransformProperties FromSlots(const TransformSlots& s) {
@@ -185,8 +185,8 @@ void CacheTransformProperties(const std::vector<Node*>& nodes) {
   TransformSlots inherited;
   const Node* looked_up = nullptr;
   for (Node* node : nodes) {
-    if (!looked_up || node->template_ != looked_up->template_ ||
-        node->class_defaults_ != looked_up->class_defaults_ || node->class_closed_ != looked_up->class_closed_) {
+    if (!looked_up || node->template_ != looked_up->template_ || node->class_defaults_ != looked_up->class_defaults_ ||
+        node->class_closed_ != looked_up->class_closed_) {
       for (int i = 0; i < kSlotCount; ++i) inherited[i] = node->FindInheritedProperty(kSlotNames[i]);
       looked_up = node;
     }

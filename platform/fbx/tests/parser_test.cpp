@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 #include "platform/fbx/tests/binary_writer.h"
 #include "platform/fbx/tests/scenes.h"
@@ -41,7 +41,8 @@ void ExpectSameTree(const Record& a, const Record& b, const std::string& path) {
     }
   }
   ASSERT_EQ(a.children.size(), b.children.size()) << path;
-  for (size_t i = 0; i < a.children.size(); ++i) ExpectSameTree(a.children[i], b.children[i], path + "/" + std::string(a.children[i].name));
+  for (size_t i = 0; i < a.children.size(); ++i)
+    ExpectSameTree(a.children[i], b.children[i], path + "/" + std::string(a.children[i].name));
 }
 
 struct WriteCase {
