@@ -93,16 +93,6 @@ double Record::GetDouble(size_t i, double fallback) const {
   return fallback;
 }
 
-bool Record::IsString(size_t i) const {
-  return i < values.size() &&
-         (values[i].type == ValueType::kString || values[i].type == ValueType::kRaw);
-}
-
-std::string_view Record::GetString(size_t i) const {
-  if (!IsString(i)) return {};
-  return strings[values[i].index];
-}
-
 void Record::GetDoubles(std::vector<double>& out) const {
   out.clear();
   for (const Value& v : values) {

@@ -133,8 +133,12 @@ struct Record {
   // never; a missing or unconvertible value gives `fallback`.
   int64_t GetInt(size_t i, int64_t fallback = 0) const;
   double GetDouble(size_t i, double fallback = 0.0) const;
-  std::string_view GetString(size_t i) const;  // empty unless a string
-  bool IsString(size_t i) const;
+  std::string_view GetString(size_t i) const {  // empty unless a string
+    return IsString(i) ? std::string_view(strings[values[i].index]) : std::string_view();
+  }
+  bool IsString(size_t i) const {
+    return i < values.size() && (values[i].type == ValueType::kString || values[i].type == ValueType::kRaw);
+  }
   bool IsChar(size_t i) const { return i < values.size() && values[i].type == ValueType::kChar; }
   // All numeric content of the node as one list: the first array value
   // when there is one, else every scalar value in order (FBX 6 writes

@@ -6,11 +6,6 @@
 
 namespace fbx {
 
-AMatrix::AMatrix() {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) m_[i][j] = i == j ? 1.0 : 0.0;
-}
-
 AMatrix::AMatrix(const double values[16]) { std::memcpy(m_, values, sizeof(m_)); }
 
 AMatrix AMatrix::operator*(const AMatrix& other) const {

@@ -37,7 +37,7 @@ enum class RotationOrder { kXYZ = 0, kXZY, kYZX, kYXZ, kZXY, kZYX, kSphericXYZ }
 
 class AMatrix {
  public:
-  AMatrix();  // identity
+  AMatrix() : m_{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}  // identity
   explicit AMatrix(const double values[16]);
 
   double Get(int row, int column) const { return m_[row][column]; }
