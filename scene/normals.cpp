@@ -263,7 +263,9 @@ void CModel::SmoothNormals() {
         } else {
           joined.assign(end - m, f);
         }
-        const FaceList own(joined);
+        // The list is a part of the vertex's list: of the same size, it is
+        // that list (a face that all the others join, on a curved surface).
+        const FaceList own = joined.size() == list.size() ? list : FaceList(joined);
         for (size_t i = m; i < end; ++i) cornerOf(v, list, members[i]).faces = own;
         m = end;
       }
