@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "scene/model.h"
@@ -22,11 +23,35 @@ constexpr size_t kCornersLookedAt = 16;
 // their dot product, rounded to float, lies below the limit. NaN (a dot
 // product outside [-1, 1]) compares false and so never joins. The result
 // depends on the bits of the two normals alone.
-bool Joins(Float3 a, Float3 b, float radians) {
-  const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
-  const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
-  return radians > theta;
-}
+class AngleLimit {
+ public:
+  // Dot products well inside or well outside the limit are decided by
+  // comparing them with the cosines of angles 2^-16 of the limit below and
+  // above it. That band is far wider than the errors of cos and acos and
+  // the rounding of the angle to float together, so outside it the arc
+  // cosine would decide the same. Near 0 and pi, where the cosine is flat,
+  // no such cosine is used.
+  explicit AngleLimit(float radians) : radians_(radians) {
+    constexpr double kMargin = 1.0 / 65536, kLowest = 0.01, kHighest = 3.1;
+    const double inner = std::min(radians * (1 - kMargin), kHighest);
+    if (inner >= kLowest) joinsAbove_ = std::cos(inner);
+    const double outer = radians * (1 + kMargin);
+    if (outer >= kLowest && outer <= kHighest) apartBelow_ = std::cos(outer);
+  }
+
+  bool Joins(Float3 a, Float3 b) const {
+    const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
+    if (d > joinsAbove_ && d <= 1.0f) return true;
+    if (d < apartBelow_) return false;
+    const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
+    return radians_ > theta;
+  }
+
+ private:
+  float radians_;
+  double joinsAbove_ = std::numeric_limits<double>::infinity();
+  double apartBelow_ = -std::numeric_limits<double>::infinity();
+};
 
 struct NormalBits {
   uint32_t x, y, z;
@@ -52,7 +77,7 @@ struct NormalBitsHash {
 // from vertex to vertex.
 class VertexGroups {
  public:
-  VertexGroups(const std::vector<CFace>& faces, float radians) : faces_(faces), radians_(radians) {}
+  VertexGroups(const std::vector<CFace>& faces, float radians) : faces_(faces), limit_(radians) {}
 
   // Groups the entries of one vertex's face list.
   void Build(const FaceList& list) {
@@ -112,13 +137,13 @@ class VertexGroups {
       row_.resize(groups * groups);
       for (size_t a = 0; a < groups; ++a) {
         for (size_t b = a; b < groups; ++b) {
-          row_[a * groups + b] = row_[b * groups + a] = Joins(normals_[a], normals_[b], radians_);
+          row_[a * groups + b] = row_[b * groups + a] = limit_.Joins(normals_[a], normals_[b]);
         }
       }
     }
     if (groups <= kLinear) return {row_.data() + group * groups, groups};
     row_.resize(groups);
-    for (size_t k = 0; k < groups; ++k) row_[k] = Joins(normals_[group], normals_[k], radians_);
+    for (size_t k = 0; k < groups; ++k) row_[k] = limit_.Joins(normals_[group], normals_[k]);
     return row_;
   }
 
@@ -126,7 +151,7 @@ class VertexGroups {
   static constexpr size_t kLinear = 16;
 
   const std::vector<CFace>& faces_;
-  const float radians_;
+  const AngleLimit limit_;
   std::vector<int> groupOf_;
   std::vector<Float3> normals_;
   std::unordered_map<NormalBits, int, NormalBitsHash> lookup_;
