@@ -116,25 +116,41 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   constexpr uint32_t kNone = UINT32_MAX;
   std::vector<uint32_t> lastOfPoint(points, kNone);
   const SkinVertex unskinned;
-  for (size_t k = 0; k < corners; ++k) {
-    const int polygon = static_cast<int>(k / 3), corner = static_cast<int>(k % 3);
-    const int32_t point = mesh.GetPolygonVertex(polygon, corner);
-    MeshVertex vertex;
-    vertex.position = PositionOf(mesh, point);
-    vertex.normal = {0.0f, 0.0f, 0.0f};
-    vertex.texcoord = uvs.Of(polygon, corner, point);
-    const SkinVertex& s = point >= 0 && static_cast<size_t>(point) < skin.size() ? skin[point] : unskinned;
-    vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
-    vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
-    const bool known = point >= 0 && static_cast<size_t>(point) < points;
-    const uint32_t last = known ? lastOfPoint[point] : kNone;
-    if (last != kNone && std::memcmp(&record.vertices[last], &vertex, sizeof vertex) == 0) {
-      record.indices.push_back(last);
-      continue;
+  // Corners are taken a batch at a time: the deduplicator's searches for
+  // the batch's new points are started together, so that their memory
+  // loads overlap.
+  constexpr size_t kBatch = 16;
+  MeshVertex batch[kBatch];
+  int32_t batchPoints[kBatch];
+  for (size_t first = 0; first < corners; first += kBatch) {
+    const size_t count = std::min(kBatch, corners - first);
+    for (size_t i = 0; i < count; ++i) {
+      const int polygon = static_cast<int>((first + i) / 3), corner = static_cast<int>((first + i) % 3);
+      const int32_t point = mesh.GetPolygonVertex(polygon, corner);
+      const SkinVertex& s = point >= 0 && static_cast<size_t>(point) < skin.size() ? skin[point] : unskinned;
+      MeshVertex& vertex = batch[i];
+      vertex.position = PositionOf(mesh, point);
+      vertex.normal = {0.0f, 0.0f, 0.0f};
+      vertex.texcoord = uvs.Of(polygon, corner, point);
+      vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
+      vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
+      batchPoints[i] = point;
+      const bool known = point >= 0 && static_cast<size_t>(point) < points;
+      if (!known || lastOfPoint[point] == kNone) deduplicator.Prefetch(vertex);
     }
-    const uint32_t index = deduplicator.Add(vertex);
-    if (known) lastOfPoint[point] = index;
-    record.indices.push_back(index);
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t point = batchPoints[i];
+      const MeshVertex& vertex = batch[i];
+      const bool known = point >= 0 && static_cast<size_t>(point) < points;
+      const uint32_t last = known ? lastOfPoint[point] : kNone;
+      if (last != kNone && std::memcmp(&record.vertices[last], &vertex, sizeof vertex) == 0) {
+        record.indices.push_back(last);
+        continue;
+      }
+      const uint32_t index = deduplicator.Add(vertex);
+      if (known) lastOfPoint[point] = index;
+      record.indices.push_back(index);
+    }
   }
   return record;
 }

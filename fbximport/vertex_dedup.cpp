@@ -62,6 +62,10 @@ void VertexDeduplicator::Grow() {
   }
 }
 
+void VertexDeduplicator::Prefetch(const MeshVertex& vertex) const {
+  __builtin_prefetch(&slots_[static_cast<uint32_t>(Hash(WordsOf(vertex))) & mask_]);
+}
+
 uint32_t VertexDeduplicator::Add(const MeshVertex& vertex) {
   const Words words = WordsOf(vertex);
   const uint32_t hash = static_cast<uint32_t>(Hash(words));
