@@ -294,9 +294,7 @@ FileBytes::FileBytes(const std::string& path) {
   if (size_ == 0) {
     ok_ = true;
   } else {
-    // Populated at once: the parser reads every byte, and mapping the pages
-    // in one call costs less than taking them fault by fault.
-    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p != MAP_FAILED) {
       mapping_ = p;
       data_ = static_cast<const uint8_t*>(p);
