@@ -164,18 +164,26 @@ class VertexGroups {
 
 }  // namespace
 
+namespace {
+
+// The normal of a face with at least three valid vertex indices; other
+// faces keep theirs.
+void ComputeFaceNormal(CFace& face, const std::vector<Float3>& positions) {
+  if (face.m_indices.size() < 3) return;
+  const size_t count = positions.size();
+  const int i0 = face.m_indices[0], i1 = face.m_indices[1], i2 = face.m_indices[2];
+  if (!IndexInRange(i0, count) || !IndexInRange(i1, count) || !IndexInRange(i2, count)) return;
+  const Float3 p0 = positions[i0], p1 = positions[i1], p2 = positions[i2];
+  const Float3 a{p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
+  const Float3 b{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z};
+  const Float3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  face.m_normal = Normalize(n);
+}
+
+}  // namespace
+
 void CModel::ComputeFaceNormals() {
-  const size_t count = m_positions.size();
-  for (CFace& face : m_faces) {
-    if (face.m_indices.size() < 3) continue;
-    const int i0 = face.m_indices[0], i1 = face.m_indices[1], i2 = face.m_indices[2];
-    if (!IndexInRange(i0, count) || !IndexInRange(i1, count) || !IndexInRange(i2, count)) continue;
-    const Float3 p0 = m_positions[i0], p1 = m_positions[i1], p2 = m_positions[i2];
-    const Float3 a{p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
-    const Float3 b{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z};
-    const Float3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    face.m_normal = Normalize(n);
-  }
+  for (CFace& face : m_faces) ComputeFaceNormal(face, m_positions);
 }
 
 // Each corner's list is the vertex's face list, in order, cut down to the
@@ -189,11 +197,17 @@ void CModel::SmoothNormals() {
   const float radians = static_cast<float>(static_cast<double>(m_smoothingAngle) * 0.017453292519943295);
   const size_t count = m_positions.size();
 
-  // Vertex face lists, counted and then filled in face and corner order.
+  // One pass over the faces, which a large model holds far from the cache:
+  // their corner records are emptied, their normals computed and their
+  // corners counted per vertex. The vertex face lists are then filled in
+  // face and corner order.
   std::vector<uint32_t> uses(count, 0);
   size_t largestFace = 0;
-  for (const CFace& face : m_faces) {
+  for (CFace& face : m_faces) {
     largestFace = std::max(largestFace, face.m_indices.size());
+    face.m_cornerNormals.resize(face.m_indices.size());
+    for (NormalRecord& record : face.m_cornerNormals) record.faces.clear();
+    ComputeFaceNormal(face, m_positions);
     for (int v : face.m_indices) {
       if (IndexInRange(v, count)) ++uses[v];
     }
@@ -239,13 +253,6 @@ void CModel::SmoothNormals() {
       if (face.m_indices[c] == static_cast<int>(v) && k-- == 0) return face.m_cornerNormals[c];
     }
   };
-
-  for (CFace& face : m_faces) {
-    face.m_cornerNormals.resize(face.m_indices.size());
-    for (NormalRecord& record : face.m_cornerNormals) record.faces.clear();
-  }
-
-  ComputeFaceNormals();
 
   VertexGroups groups(m_faces, radians);
   std::vector<int> joined;
