@@ -268,6 +268,20 @@ void CModel::SmoothNormals() {
     for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
       const std::span<const uint8_t> joins = groups.JoinsOf(k);
       const std::span<const uint32_t> members = groups.Entries(k);
+      bool othersJoin = false, allOthersJoin = true;
+      for (size_t g = 0; g < joins.size(); ++g) {
+        if (g == static_cast<size_t>(k)) continue;
+        othersJoin = othersJoin || joins[g];
+        allOthersJoin = allOthersJoin && joins[g];
+      }
+      // A list that keeps every entry is the vertex's list itself: where
+      // every group joins, and, for a group that does not join itself,
+      // where all its entries are of one face (on a curved surface, most).
+      const bool oneFace = list[members.front()] == list[members.back()];
+      if (allOthersJoin && (joins[k] || oneFace)) {
+        for (uint32_t i : members) cornerOf(v, list, i).faces = list;
+        continue;
+      }
       if (joins[k]) {
         // Every face of the group is in every list of the group, its own
         // face among them.
@@ -275,12 +289,10 @@ void CModel::SmoothNormals() {
         for (size_t i = 0; i < list.size(); ++i) {
           if (joins[groups.GroupOf(i)]) joined.push_back(list[i]);
         }
-        const FaceList shared = joined.size() == list.size() ? list : FaceList(joined);
+        const FaceList shared(joined);
         for (uint32_t i : members) cornerOf(v, list, i).faces = shared;
         continue;
       }
-      bool othersJoin = false;
-      for (size_t g = 0; g < joins.size(); ++g) othersJoin = othersJoin || joins[g];
       // The corners of one face at this vertex are neighbours in the list
       // and share one list.
       for (size_t m = 0; m < members.size();) {
@@ -295,9 +307,7 @@ void CModel::SmoothNormals() {
         } else {
           joined.assign(end - m, f);
         }
-        // The list is a part of the vertex's list: of the same size, it is
-        // that list (a face that all the others join, on a curved surface).
-        const FaceList own = joined.size() == list.size() ? list : FaceList(joined);
+        const FaceList own(joined);
         for (size_t i = m; i < end; ++i) cornerOf(v, list, members[i]).faces = own;
         m = end;
       }
