@@ -9,6 +9,7 @@
 #include "fbximport/skin.h"
 #include "fbximport/vertex_dedup.h"
 #include "platform/fbx/scene.h"
+#include "scene/populate.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   // Material per triangle, by name through the loader's map. The node's
   // materials are looked up once per material number. Whatever is missing
   // (node, layer 0, material element, material, name) gives material 0.
+  ReservePopulated(record.triangleMaterials, triangles);
   record.triangleMaterials.assign(triangles, 0);
   const fbx::Layer* layer = mesh.GetLayerCount() > 0 ? mesh.GetLayer(0) : nullptr;
   const fbx::LayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
@@ -106,8 +108,8 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   // listed first: that would be 64 bytes per corner.
   // Distinct vertices usually number about as many as control points.
   const size_t points = static_cast<size_t>(mesh.GetControlPointsCount());
-  record.vertices.reserve(std::min(points, corners));
-  record.indices.reserve(corners);
+  ReservePopulated(record.vertices, std::min(points, corners));
+  ReservePopulated(record.indices, corners);
   VertexDeduplicator deduplicator(record.vertices, std::min(points, corners));
   // The vertex that each control point gave last: corners of one point
   // mostly give the same vertex again, which a comparison finds without the

@@ -4,6 +4,7 @@
 
 #include "fbximport/fbx_loader.h"
 #include "platform/framework/text.h"
+#include "scene/populate.h"
 #include "scene/velmora3d.h"
 
 namespace {
@@ -38,9 +39,9 @@ void FillSceneModel(const ImportedMesh& record, float smoothingAngle, CModel& mo
   model.m_name = DecodeRecordText(record.name);
   model.m_smoothingAngle = smoothingAngle;
   const size_t vertexCount = record.vertices.size();
-  model.m_positions.reserve(vertexCount);
-  model.m_boneIndices.reserve(vertexCount);
-  model.m_boneWeights.reserve(vertexCount);
+  ReservePopulated(model.m_positions, vertexCount);
+  ReservePopulated(model.m_boneIndices, vertexCount);
+  ReservePopulated(model.m_boneWeights, vertexCount);
   for (const MeshVertex& vertex : record.vertices) {
     model.m_positions.push_back(vertex.position);
     model.m_boneIndices.push_back(vertex.bone);
@@ -49,7 +50,7 @@ void FillSceneModel(const ImportedMesh& record, float smoothingAngle, CModel& mo
 
   const size_t triangles = record.triangleMaterials.size();
   // Each face is made once, in place, with its data.
-  model.m_faces.reserve(triangles);
+  ReservePopulated(model.m_faces, triangles);
   const auto uvOf = [&](uint32_t index) {
     const Float2 uv = record.vertices[index].texcoord;
     return Float2{uv.x, 1.0f - uv.y};

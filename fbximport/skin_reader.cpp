@@ -7,6 +7,7 @@
 #include "fbximport/matrix_convert.h"
 #include "fbximport/skin.h"
 #include "platform/fbx/scene.h"
+#include "scene/populate.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh
   // Influences of clusters beyond the palette would be dropped when the
   // four strongest are chosen; they are not gathered at all.
   const int gathered = clusterCount < kBonePaletteSize ? clusterCount : kBonePaletteSize;
+  ReservePopulated(perPoint, pointCount);
   perPoint.assign(pointCount, StartGathering());
   for (int i = 0; i < clusterCount; ++i) {
     const fbx::Cluster& cluster = *first->GetCluster(i);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "scene/populate.h"
+
 namespace {
 
 struct Words {
@@ -45,6 +47,7 @@ VertexDeduplicator::VertexDeduplicator(std::vector<MeshVertex>& vertices, size_t
     : vertices_(vertices) {
   // Kept at most half full; grows as vertices come.
   const size_t capacity = std::bit_ceil(expectedVertices * 2 + 16);
+  ReservePopulated(slots_, capacity);
   slots_.assign(capacity, kEmpty);
   mask_ = capacity - 1;
 }

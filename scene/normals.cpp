@@ -11,6 +11,7 @@
 
 #include "scene/model.h"
 #include "scene/model_indices.h"
+#include "scene/populate.h"
 #include "scene/velmora3d.h"
 
 namespace {
@@ -212,6 +213,7 @@ void CModel::SmoothNormals() {
       if (IndexInRange(v, count)) ++uses[v];
     }
   }
+  ReservePopulated(m_vertexFaces, count);
   m_vertexFaces.resize(count);
   {
     std::vector<int*> next;
