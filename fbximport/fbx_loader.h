@@ -117,4 +117,3 @@ class CFbxLoader final : public NodeMatrixProvider {
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
                                  MaterialChannel& channel);
 ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material);
-

@@ -37,15 +37,13 @@ class CornerUVs {
   // (-1 for a missing corner).
   Float2 Of(int polygon, int corner, int32_t point) const {
     switch (mapping_) {
-      case fbx::MappingMode::kByControlPoint:
-        return Entry(point);
+      case fbx::MappingMode::kByControlPoint: return Entry(point);
       case fbx::MappingMode::kByPolygonVertex:
         // The polygon-vertex number of a corner is the polygon's first
         // number plus the corner's.
         return corner < mesh_.GetPolygonSize(polygon) ? Entry(mesh_.GetPolygonVertexIndex(polygon) + corner)
                                                       : Float2{0.0f, 0.0f};
-      default:
-        return {0.0f, 0.0f};
+      default: return {0.0f, 0.0f};
     }
   }
 

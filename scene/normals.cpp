@@ -163,10 +163,6 @@ class VertexGroups {
   bool judged_ = false;
 };
 
-}  // namespace
-
-namespace {
-
 // The normal of a face with at least three valid vertex indices; other
 // faces keep theirs.
 void ComputeFaceNormal(CFace& face, const std::vector<Float3>& positions) {
