@@ -4,7 +4,6 @@
 // and the animation scene of the motion file loaded last.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,14 +117,3 @@ class CFbxLoader final : public NodeMatrixProvider {
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
                                  MaterialChannel& channel);
 ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material);
-
-// Mesh extraction steps (called by ReadMesh).
-// Control-point numbers of corners 0 to 2 of every polygon (-1 for missing
-// corners).
-std::vector<int32_t> ReadTriangleCorners(const fbx::Mesh& mesh);
-// One texture coordinate (as stored, v not flipped) per corner from the
-// mesh's first UV element mapped by control point or by polygon vertex;
-// empty otherwise. Per polygon the UVs of exactly the corners that
-// ReadTriangleCorners took are read, so the two lists always line up; an
-// entry outside the element's arrays reads as (0, 0).
-std::vector<Float2> ReadUVs(const fbx::Mesh& mesh, std::span<const int32_t> corners);

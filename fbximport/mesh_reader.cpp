@@ -9,16 +9,7 @@
 #include "fbximport/skin.h"
 #include "fbximport/vertex_dedup.h"
 #include "platform/fbx/scene.h"
-
-std::vector<int32_t> ReadTriangleCorners(const fbx::Mesh& mesh) {
-  const int polygons = mesh.GetPolygonCount();
-  std::vector<int32_t> corners;
-  corners.reserve(static_cast<size_t>(polygons) * 3);
-  for (int p = 0; p < polygons; ++p) {
-    for (int c = 0; c < 3; ++c) corners.push_back(mesh.GetPolygonVertex(p, c));
-  }
-  return corners;
-}
+#include "scene/populate.h"
 
 namespace {
 
@@ -28,49 +19,49 @@ Float3 PositionOf(const fbx::Mesh& mesh, int32_t point) {
   return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
 }
 
-}  // namespace
-
-std::vector<Float2> ReadUVs(const fbx::Mesh& mesh, std::span<const int32_t> corners) {
-  std::vector<Float2> uvs;
-  if (mesh.GetElementUVCount() < 1) return uvs;
-  const fbx::LayerElementUV* element = mesh.GetElementUV(0);
-  if (!element) return uvs;
-  const auto& direct = element->GetDirectArray();
-  const auto& index = element->GetIndexArray();
-  const bool indexed = element->GetReferenceMode() != fbx::ReferenceMode::kDirect;
-  // A corner without control point (-1) reads (0, 0) like any entry
-  // outside the arrays.
-  auto entry = [&](int n) {
-    if (n < 0) return Float2{0.0f, 0.0f};
-    if (indexed) n = index.GetAt(n);
-    const fbx::Vector2 uv = direct.GetAt(n);
-    return Float2{static_cast<float>(uv[0]), static_cast<float>(uv[1])};
-  };
-
-  switch (element->GetMappingMode()) {
-    case fbx::MappingMode::kByControlPoint:
-      uvs.reserve(corners.size());
-      for (int32_t corner : corners) uvs.push_back(entry(corner));
-      break;
-    case fbx::MappingMode::kByPolygonVertex: {
-      // The polygon-vertex number of corner c of polygon p is the polygon's
-      // first number plus c; only the corners that the corner list took are
-      // read, so both lists line up even for polygons that are not
-      // triangles.
-      uvs.reserve(corners.size());
-      const int polygons = static_cast<int>(corners.size() / 3);
-      for (int p = 0; p < polygons; ++p) {
-        const int start = mesh.GetPolygonVertexIndex(p);
-        const int size = mesh.GetPolygonSize(p);
-        for (int c = 0; c < 3; ++c) uvs.push_back(c < size ? entry(start + c) : Float2{0.0f, 0.0f});
-      }
-      break;
-    }
-    default:
-      break;
+// The texture coordinates (as stored, v not flipped) of the corners, from
+// the mesh's first UV element mapped by control point or by polygon vertex;
+// (0, 0) for every corner otherwise, for a missing corner and for an entry
+// outside the element's arrays.
+class CornerUVs {
+ public:
+  explicit CornerUVs(const fbx::Mesh& mesh) : mesh_(mesh) {
+    if (mesh.GetElementUVCount() < 1) return;
+    element_ = mesh.GetElementUV(0);
+    if (!element_) return;
+    mapping_ = element_->GetMappingMode();
+    indexed_ = element_->GetReferenceMode() != fbx::ReferenceMode::kDirect;
   }
-  return uvs;
-}
+
+  // Corner `corner` (0 to 2) of `polygon`, whose control point is `point`
+  // (-1 for a missing corner).
+  Float2 Of(int polygon, int corner, int32_t point) const {
+    switch (mapping_) {
+      case fbx::MappingMode::kByControlPoint: return Entry(point);
+      case fbx::MappingMode::kByPolygonVertex:
+        // The polygon-vertex number of a corner is the polygon's first
+        // number plus the corner's.
+        return corner < mesh_.GetPolygonSize(polygon) ? Entry(mesh_.GetPolygonVertexIndex(polygon) + corner)
+                                                      : Float2{0.0f, 0.0f};
+      default: return {0.0f, 0.0f};
+    }
+  }
+
+ private:
+  Float2 Entry(int n) const {
+    if (n < 0) return {0.0f, 0.0f};
+    if (indexed_) n = element_->GetIndexArray().GetAt(n);
+    const fbx::Vector2 uv = element_->GetDirectArray().GetAt(n);
+    return {static_cast<float>(uv[0]), static_cast<float>(uv[1])};
+  }
+
+  const fbx::Mesh& mesh_;
+  const fbx::LayerElementUV* element_ = nullptr;
+  fbx::MappingMode mapping_ = fbx::MappingMode::kNone;
+  bool indexed_ = false;
+};
+
+}  // namespace
 
 ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   ImportedMesh record;
@@ -80,8 +71,12 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
     record.inverseRestGlobal = ToMatrix4(node->EvaluateGlobalTransform().Inverse());
   }
 
-  const std::vector<int32_t> corners = ReadTriangleCorners(mesh);
-  const std::vector<Float2> uvs = ReadUVs(mesh, corners);
+  // Corners 0 to 2 of every polygon (-1 for missing corners), read one at
+  // a time rather than listed: a large mesh would otherwise hold 12 bytes
+  // per corner.
+  const size_t triangles = static_cast<size_t>(mesh.GetPolygonCount());
+  const size_t corners = triangles * 3;
+  const CornerUVs uvs(mesh);
   // Skin records per control point: the corners of one point share its
   // record, so there is no need for a list per corner.
   const std::vector<SkinVertex> skin = ReadControlPointSkin(mesh, record);
@@ -89,7 +84,7 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   // Material per triangle, by name through the loader's map. The node's
   // materials are looked up once per material number. Whatever is missing
   // (node, layer 0, material element, material, name) gives material 0.
-  const size_t triangles = corners.size() / 3;
+  ReservePopulated(record.triangleMaterials, triangles);
   record.triangleMaterials.assign(triangles, 0);
   const fbx::Layer* layer = mesh.GetLayerCount() > 0 ? mesh.GetLayer(0) : nullptr;
   const fbx::LayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
@@ -108,12 +103,12 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   }
 
   // Each corner's vertex is assembled and looked up at once, rather than
-  // listed first: a large mesh would otherwise hold 64 bytes per corner.
+  // listed first: that would be 64 bytes per corner.
   // Distinct vertices usually number about as many as control points.
   const size_t points = static_cast<size_t>(mesh.GetControlPointsCount());
-  record.vertices.reserve(std::min(points, corners.size()));
-  record.indices.reserve(corners.size());
-  VertexDeduplicator deduplicator(record.vertices, std::min(points, corners.size()));
+  ReservePopulated(record.vertices, std::min(points, corners));
+  ReservePopulated(record.indices, corners);
+  VertexDeduplicator deduplicator(record.vertices, std::min(points, corners));
   // The vertex that each control point gave last: corners of one point
   // mostly give the same vertex again, which a comparison finds without the
   // deduplicator's search. Equal bytes mean the same vertex, since the
@@ -121,24 +116,41 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   constexpr uint32_t kNone = UINT32_MAX;
   std::vector<uint32_t> lastOfPoint(points, kNone);
   const SkinVertex unskinned;
-  for (size_t k = 0; k < corners.size(); ++k) {
-    const int32_t point = corners[k];
-    MeshVertex vertex;
-    vertex.position = PositionOf(mesh, point);
-    vertex.normal = {0.0f, 0.0f, 0.0f};
-    vertex.texcoord = uvs.empty() ? Float2{0.0f, 0.0f} : uvs[k];
-    const SkinVertex& s = point >= 0 && static_cast<size_t>(point) < skin.size() ? skin[point] : unskinned;
-    vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
-    vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
-    const bool known = point >= 0 && static_cast<size_t>(point) < points;
-    const uint32_t last = known ? lastOfPoint[point] : kNone;
-    if (last != kNone && std::memcmp(&record.vertices[last], &vertex, sizeof vertex) == 0) {
-      record.indices.push_back(last);
-      continue;
+  // Corners are taken a batch at a time: the deduplicator's searches for
+  // the batch's new points are started together, so that their memory
+  // loads overlap.
+  constexpr size_t kBatch = 16;
+  MeshVertex batch[kBatch];
+  int32_t batchPoints[kBatch];
+  for (size_t first = 0; first < corners; first += kBatch) {
+    const size_t count = std::min(kBatch, corners - first);
+    for (size_t i = 0; i < count; ++i) {
+      const int polygon = static_cast<int>((first + i) / 3), corner = static_cast<int>((first + i) % 3);
+      const int32_t point = mesh.GetPolygonVertex(polygon, corner);
+      const SkinVertex& s = point >= 0 && static_cast<size_t>(point) < skin.size() ? skin[point] : unskinned;
+      MeshVertex& vertex = batch[i];
+      vertex.position = PositionOf(mesh, point);
+      vertex.normal = {0.0f, 0.0f, 0.0f};
+      vertex.texcoord = uvs.Of(polygon, corner, point);
+      vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
+      vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
+      batchPoints[i] = point;
+      const bool known = point >= 0 && static_cast<size_t>(point) < points;
+      if (!known || lastOfPoint[point] == kNone) deduplicator.Prefetch(vertex);
     }
-    const uint32_t index = deduplicator.Add(vertex);
-    if (known) lastOfPoint[point] = index;
-    record.indices.push_back(index);
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t point = batchPoints[i];
+      const MeshVertex& vertex = batch[i];
+      const bool known = point >= 0 && static_cast<size_t>(point) < points;
+      const uint32_t last = known ? lastOfPoint[point] : kNone;
+      if (last != kNone && std::memcmp(&record.vertices[last], &vertex, sizeof vertex) == 0) {
+        record.indices.push_back(last);
+        continue;
+      }
+      const uint32_t index = deduplicator.Add(vertex);
+      if (known) lastOfPoint[point] = index;
+      record.indices.push_back(index);
+    }
   }
   return record;
 }

@@ -4,6 +4,7 @@
 
 #include "fbximport/fbx_loader.h"
 #include "platform/framework/text.h"
+#include "scene/populate.h"
 #include "scene/velmora3d.h"
 
 namespace {
@@ -38,9 +39,9 @@ void FillSceneModel(const ImportedMesh& record, float smoothingAngle, CModel& mo
   model.m_name = DecodeRecordText(record.name);
   model.m_smoothingAngle = smoothingAngle;
   const size_t vertexCount = record.vertices.size();
-  model.m_positions.reserve(vertexCount);
-  model.m_boneIndices.reserve(vertexCount);
-  model.m_boneWeights.reserve(vertexCount);
+  ReservePopulated(model.m_positions, vertexCount);
+  ReservePopulated(model.m_boneIndices, vertexCount);
+  ReservePopulated(model.m_boneWeights, vertexCount);
   for (const MeshVertex& vertex : record.vertices) {
     model.m_positions.push_back(vertex.position);
     model.m_boneIndices.push_back(vertex.bone);
@@ -48,19 +49,19 @@ void FillSceneModel(const ImportedMesh& record, float smoothingAngle, CModel& mo
   }
 
   const size_t triangles = record.triangleMaterials.size();
-  model.m_faces.resize(triangles);
+  // Each face is made once, in place, with its data.
+  ReservePopulated(model.m_faces, triangles);
+  const auto uvOf = [&](uint32_t index) {
+    const Float2 uv = record.vertices[index].texcoord;
+    return Float2{uv.x, 1.0f - uv.y};
+  };
   for (size_t t = 0; t < triangles; ++t) {
-    CFace& face = model.m_faces[t];
+    // Reversed: the renderer culls the other winding than the file's.
+    const uint32_t* corners = &record.indices[3 * t];
+    CFace& face = model.m_faces.emplace_back();
     face.m_material = record.triangleMaterials[t];
-    face.m_indices.resize(3);
-    face.m_uvs.resize(3);
-    for (int c = 0; c < 3; ++c) {
-      // Reversed: the renderer culls the other winding than the file's.
-      const uint32_t index = record.indices[3 * t + 2 - c];
-      const Float2 uv = record.vertices[index].texcoord;
-      face.m_indices[c] = static_cast<int>(index);
-      face.m_uvs[c] = {uv.x, 1.0f - uv.y};
-    }
+    face.m_indices = {static_cast<int>(corners[2]), static_cast<int>(corners[1]), static_cast<int>(corners[0])};
+    face.m_uvs = {uvOf(corners[2]), uvOf(corners[1]), uvOf(corners[0])};
   }
 }
 

@@ -31,23 +31,16 @@ struct SkinVertex {
   float weight[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// The influences of every control point, gathered cluster by cluster and
-// kept in the order added.
-class InfluenceTable {
- public:
-  // `counts[p]` is the number of influences control point p will receive.
-  explicit InfluenceTable(std::span<const uint32_t> counts);
-  // Appends to control point p's list; p must be below the count of control
-  // points and its list must have room (as counted).
-  void Add(size_t point, BoneInfluence influence);
-  std::span<const BoneInfluence> Of(size_t point) const;
-  size_t PointCount() const { return offsets_.size() - 1; }
-
- private:
-  std::vector<size_t> offsets_;  // start of each point's list, then the end
-  std::vector<size_t> filled_;
-  std::vector<BoneInfluence> influences_;
-};
+// Gathering the influences of one control point one at a time, in the
+// order MakeSkinVertex takes them: the record holds the four that it would
+// keep of those gathered so far, in its order, in the record's own bytes (a
+// free place has a NaN weight, which is never kept), so that the points of
+// a large mesh need no list of their influences. StartGathering gives a
+// record that has gathered nothing; FinishGathering turns it into the
+// record MakeSkinVertex gives for the same influences.
+SkinVertex StartGathering();
+void Gather(SkinVertex& gathering, BoneInfluence influence);
+void FinishGathering(SkinVertex& gathering);
 
 // The skin record of one control point from its influences in gathered
 // order: influences of clusters outside the palette (negative or from

@@ -7,6 +7,7 @@
 #include "fbximport/matrix_convert.h"
 #include "fbximport/skin.h"
 #include "platform/fbx/scene.h"
+#include "scene/populate.h"
 
 namespace {
 
@@ -75,16 +76,8 @@ std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh
   // Influences of clusters beyond the palette would be dropped when the
   // four strongest are chosen; they are not gathered at all.
   const int gathered = clusterCount < kBonePaletteSize ? clusterCount : kBonePaletteSize;
-  std::vector<uint32_t> counts(pointCount, 0);
-  for (int i = 0; i < gathered; ++i) {
-    const fbx::Cluster& cluster = *first->GetCluster(i);
-    const int* points = cluster.GetControlPointIndices();
-    for (int j = 0; j < cluster.GetControlPointIndicesCount(); ++j) {
-      if (points[j] >= 0 && points[j] < pointCount) ++counts[points[j]];
-    }
-  }
-  InfluenceTable table(counts);
-
+  ReservePopulated(perPoint, pointCount);
+  perPoint.assign(pointCount, StartGathering());
   for (int i = 0; i < clusterCount; ++i) {
     const fbx::Cluster& cluster = *first->GetCluster(i);
     const fbx::Node* link = cluster.GetLink();
@@ -94,13 +87,11 @@ std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh
       const double* weights = cluster.GetControlPointWeights();
       for (int j = 0; j < cluster.GetControlPointIndicesCount(); ++j) {
         if (points[j] < 0 || points[j] >= pointCount) continue;
-        table.Add(points[j], {i, static_cast<float>(weights[j])});
+        Gather(perPoint[points[j]], {i, static_cast<float>(weights[j])});
       }
     }
     AppendBindMatrices(cluster, geometric, record);
   }
-
-  perPoint.resize(pointCount);
-  for (int p = 0; p < pointCount; ++p) perPoint[p] = MakeSkinVertex(table.Of(p));
+  for (SkinVertex& skin : perPoint) FinishGathering(skin);
   return perPoint;
 }

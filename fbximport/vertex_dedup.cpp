@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "scene/populate.h"
+
 namespace {
 
 struct Words {
@@ -45,6 +47,7 @@ VertexDeduplicator::VertexDeduplicator(std::vector<MeshVertex>& vertices, size_t
     : vertices_(vertices) {
   // Kept at most half full; grows as vertices come.
   const size_t capacity = std::bit_ceil(expectedVertices * 2 + 16);
+  ReservePopulated(slots_, capacity);
   slots_.assign(capacity, kEmpty);
   mask_ = capacity - 1;
 }
@@ -60,6 +63,10 @@ void VertexDeduplicator::Grow() {
     while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
     slots_[slot] = entry;
   }
+}
+
+void VertexDeduplicator::Prefetch(const MeshVertex& vertex) const {
+  __builtin_prefetch(&slots_[static_cast<uint32_t>(Hash(WordsOf(vertex))) & mask_]);
 }
 
 uint32_t VertexDeduplicator::Add(const MeshVertex& vertex) {

@@ -18,6 +18,9 @@ class VertexDeduplicator {
   // outlive the deduplicator.
   explicit VertexDeduplicator(std::vector<MeshVertex>& vertices, size_t expectedVertices = 0);
   uint32_t Add(const MeshVertex& vertex);
+  // Starts loading the memory that adding `vertex` will search, so that a
+  // caller that knows its next vertices ahead can overlap their searches.
+  void Prefetch(const MeshVertex& vertex) const;
 
  private:
   void Grow();

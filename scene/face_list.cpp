@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "scene/populate.h"
+
 // An allocation starts with the count of lists that refer to it; each list
 // in it is a head followed by its numbers.
 namespace {
@@ -18,7 +20,10 @@ Block* OwnerOf(void* head, uint32_t offset) { return reinterpret_cast<Block*>(st
 }  // namespace
 
 std::vector<FaceList> FaceList::MakeTogether(std::span<const uint32_t> sizes, std::vector<int*>& numbers) {
-  std::vector<FaceList> lists(sizes.size());
+  std::vector<FaceList> lists;
+  ReservePopulated(lists, sizes.size());
+  lists.resize(sizes.size());
+  ReservePopulated(numbers, sizes.size());
   numbers.assign(sizes.size(), nullptr);
   size_t words = sizeof(Block) / kWord;
   uint32_t references = 0;
@@ -29,6 +34,7 @@ std::vector<FaceList> FaceList::MakeTogether(std::span<const uint32_t> sizes, st
   }
   if (references == 0) return lists;
   uint32_t* memory = static_cast<uint32_t*>(::operator new(words * kWord));
+  PopulateForWriting(memory, words * kWord);
   Block* block = new (memory) Block{references};
   (void)block;
   size_t at = sizeof(Block) / kWord;

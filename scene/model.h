@@ -46,7 +46,9 @@ struct Submesh {
 
 class CFace : public framework::Object {
  public:
-  CFace() = default;
+  // Provided rather than defaulted, so that a new face (a model holds a
+  // million) is not zero-filled before its members are initialised.
+  CFace() {}
   CFace(const CFace& other) = default;
   CFace& operator=(const CFace& other) = default;
   ~CFace() override = default;

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "scene/model.h"
 #include "scene/model_indices.h"
+#include "scene/populate.h"
 #include "scene/velmora3d.h"
 
 namespace {
@@ -22,11 +24,35 @@ constexpr size_t kCornersLookedAt = 16;
 // their dot product, rounded to float, lies below the limit. NaN (a dot
 // product outside [-1, 1]) compares false and so never joins. The result
 // depends on the bits of the two normals alone.
-bool Joins(Float3 a, Float3 b, float radians) {
-  const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
-  const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
-  return radians > theta;
-}
+class AngleLimit {
+ public:
+  // Dot products well inside or well outside the limit are decided by
+  // comparing them with the cosines of angles 2^-16 of the limit below and
+  // above it. That band is far wider than the errors of cos and acos and
+  // the rounding of the angle to float together, so outside it the arc
+  // cosine would decide the same. Near 0 and pi, where the cosine is flat,
+  // no such cosine is used.
+  explicit AngleLimit(float radians) : radians_(radians) {
+    constexpr double kMargin = 1.0 / 65536, kLowest = 0.01, kHighest = 3.1;
+    const double inner = std::min(radians * (1 - kMargin), kHighest);
+    if (inner >= kLowest) joinsAbove_ = std::cos(inner);
+    const double outer = radians * (1 + kMargin);
+    if (outer >= kLowest && outer <= kHighest) apartBelow_ = std::cos(outer);
+  }
+
+  bool Joins(Float3 a, Float3 b) const {
+    const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
+    if (d > joinsAbove_ && d <= 1.0f) return true;
+    if (d < apartBelow_) return false;
+    const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
+    return radians_ > theta;
+  }
+
+ private:
+  float radians_;
+  double joinsAbove_ = std::numeric_limits<double>::infinity();
+  double apartBelow_ = -std::numeric_limits<double>::infinity();
+};
 
 struct NormalBits {
   uint32_t x, y, z;
@@ -52,7 +78,7 @@ struct NormalBitsHash {
 // from vertex to vertex.
 class VertexGroups {
  public:
-  VertexGroups(const std::vector<CFace>& faces, float radians) : faces_(faces), radians_(radians) {}
+  VertexGroups(const std::vector<CFace>& faces, float radians) : faces_(faces), limit_(radians) {}
 
   // Groups the entries of one vertex's face list.
   void Build(const FaceList& list) {
@@ -112,13 +138,13 @@ class VertexGroups {
       row_.resize(groups * groups);
       for (size_t a = 0; a < groups; ++a) {
         for (size_t b = a; b < groups; ++b) {
-          row_[a * groups + b] = row_[b * groups + a] = Joins(normals_[a], normals_[b], radians_);
+          row_[a * groups + b] = row_[b * groups + a] = limit_.Joins(normals_[a], normals_[b]);
         }
       }
     }
     if (groups <= kLinear) return {row_.data() + group * groups, groups};
     row_.resize(groups);
-    for (size_t k = 0; k < groups; ++k) row_[k] = Joins(normals_[group], normals_[k], radians_);
+    for (size_t k = 0; k < groups; ++k) row_[k] = limit_.Joins(normals_[group], normals_[k]);
     return row_;
   }
 
@@ -126,7 +152,7 @@ class VertexGroups {
   static constexpr size_t kLinear = 16;
 
   const std::vector<CFace>& faces_;
-  const float radians_;
+  const AngleLimit limit_;
   std::vector<int> groupOf_;
   std::vector<Float3> normals_;
   std::unordered_map<NormalBits, int, NormalBitsHash> lookup_;
@@ -137,20 +163,24 @@ class VertexGroups {
   bool judged_ = false;
 };
 
+// The normal of a face with at least three valid vertex indices; other
+// faces keep theirs.
+void ComputeFaceNormal(CFace& face, const std::vector<Float3>& positions) {
+  if (face.m_indices.size() < 3) return;
+  const size_t count = positions.size();
+  const int i0 = face.m_indices[0], i1 = face.m_indices[1], i2 = face.m_indices[2];
+  if (!IndexInRange(i0, count) || !IndexInRange(i1, count) || !IndexInRange(i2, count)) return;
+  const Float3 p0 = positions[i0], p1 = positions[i1], p2 = positions[i2];
+  const Float3 a{p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
+  const Float3 b{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z};
+  const Float3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  face.m_normal = Normalize(n);
+}
+
 }  // namespace
 
 void CModel::ComputeFaceNormals() {
-  const size_t count = m_positions.size();
-  for (CFace& face : m_faces) {
-    if (face.m_indices.size() < 3) continue;
-    const int i0 = face.m_indices[0], i1 = face.m_indices[1], i2 = face.m_indices[2];
-    if (!IndexInRange(i0, count) || !IndexInRange(i1, count) || !IndexInRange(i2, count)) continue;
-    const Float3 p0 = m_positions[i0], p1 = m_positions[i1], p2 = m_positions[i2];
-    const Float3 a{p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
-    const Float3 b{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z};
-    const Float3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    face.m_normal = Normalize(n);
-  }
+  for (CFace& face : m_faces) ComputeFaceNormal(face, m_positions);
 }
 
 // Each corner's list is the vertex's face list, in order, cut down to the
@@ -164,15 +194,22 @@ void CModel::SmoothNormals() {
   const float radians = static_cast<float>(static_cast<double>(m_smoothingAngle) * 0.017453292519943295);
   const size_t count = m_positions.size();
 
-  // Vertex face lists, counted and then filled in face and corner order.
+  // One pass over the faces, which a large model holds far from the cache:
+  // their corner records are emptied, their normals computed and their
+  // corners counted per vertex. The vertex face lists are then filled in
+  // face and corner order.
   std::vector<uint32_t> uses(count, 0);
   size_t largestFace = 0;
-  for (const CFace& face : m_faces) {
+  for (CFace& face : m_faces) {
     largestFace = std::max(largestFace, face.m_indices.size());
+    face.m_cornerNormals.resize(face.m_indices.size());
+    for (NormalRecord& record : face.m_cornerNormals) record.faces.clear();
+    ComputeFaceNormal(face, m_positions);
     for (int v : face.m_indices) {
       if (IndexInRange(v, count)) ++uses[v];
     }
   }
+  ReservePopulated(m_vertexFaces, count);
   m_vertexFaces.resize(count);
   {
     std::vector<int*> next;
@@ -215,13 +252,6 @@ void CModel::SmoothNormals() {
     }
   };
 
-  for (CFace& face : m_faces) {
-    face.m_cornerNormals.resize(face.m_indices.size());
-    for (NormalRecord& record : face.m_cornerNormals) record.faces.clear();
-  }
-
-  ComputeFaceNormals();
-
   VertexGroups groups(m_faces, radians);
   std::vector<int> joined;
   for (size_t v = 0; v < count; ++v) {
@@ -236,6 +266,20 @@ void CModel::SmoothNormals() {
     for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
       const std::span<const uint8_t> joins = groups.JoinsOf(k);
       const std::span<const uint32_t> members = groups.Entries(k);
+      bool othersJoin = false, allOthersJoin = true;
+      for (size_t g = 0; g < joins.size(); ++g) {
+        if (g == static_cast<size_t>(k)) continue;
+        othersJoin = othersJoin || joins[g];
+        allOthersJoin = allOthersJoin && joins[g];
+      }
+      // A list that keeps every entry is the vertex's list itself: where
+      // every group joins, and, for a group that does not join itself,
+      // where all its entries are of one face (on a curved surface, most).
+      const bool oneFace = list[members.front()] == list[members.back()];
+      if (allOthersJoin && (joins[k] || oneFace)) {
+        for (uint32_t i : members) cornerOf(v, list, i).faces = list;
+        continue;
+      }
       if (joins[k]) {
         // Every face of the group is in every list of the group, its own
         // face among them.
@@ -243,12 +287,10 @@ void CModel::SmoothNormals() {
         for (size_t i = 0; i < list.size(); ++i) {
           if (joins[groups.GroupOf(i)]) joined.push_back(list[i]);
         }
-        const FaceList shared = joined.size() == list.size() ? list : FaceList(joined);
+        const FaceList shared(joined);
         for (uint32_t i : members) cornerOf(v, list, i).faces = shared;
         continue;
       }
-      bool othersJoin = false;
-      for (size_t g = 0; g < joins.size(); ++g) othersJoin = othersJoin || joins[g];
       // The corners of one face at this vertex are neighbours in the list
       // and share one list.
       for (size_t m = 0; m < members.size();) {

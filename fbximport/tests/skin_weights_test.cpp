@@ -70,16 +70,24 @@ TEST(SkinWeights, ManyEqualWeightsKeepTheFirstFourGathered) {
   ExpectSkin(MakeSkinVertex(influences), {{40, 39, 38, 37}, {0.25f, 0.25f, 0.25f, 0.25f}});
 }
 
-TEST(SkinWeights, InfluenceTableKeepsEachPointsInfluencesInTheOrderAdded) {
-  const std::vector<uint32_t> counts = {2, 0, 1};
-  InfluenceTable table(counts);
-  table.Add(2, {4, 0.5f});
-  table.Add(0, {1, 0.25f});
-  table.Add(0, {3, 0.75f});
-  ASSERT_EQ(table.PointCount(), 3u);
-  ASSERT_EQ(table.Of(0).size(), 2u);
-  EXPECT_EQ(table.Of(0)[0].cluster, 1);
-  EXPECT_EQ(table.Of(0)[1].cluster, 3);
-  EXPECT_TRUE(table.Of(1).empty());
-  EXPECT_EQ(table.Of(2)[0].cluster, 4);
+TEST(SkinWeights, GatheringPointsInTurnKeepsEachPointsOwnInfluences) {
+  // As the skin reader gathers, cluster by cluster: the points' influences
+  // arrive interleaved. Point 0 gets signed zeros and infinities, which
+  // sort by weight like any other (-0 and 0 are equal and keep their
+  // order); point 1 gets nothing.
+  const float infinity = std::numeric_limits<float>::infinity();
+  std::vector<SkinVertex> points(3, StartGathering());
+  Gather(points[2], {4, 0.5f});
+  Gather(points[0], {1, -infinity});
+  Gather(points[0], {2, 0.5f});
+  Gather(points[2], {6, 0.5f});
+  Gather(points[0], {3, -0.0f});
+  Gather(points[0], {4, 0.0f});
+  Gather(points[0], {5, 0.25f});
+  for (SkinVertex& point : points) FinishGathering(point);
+  ExpectSkin(points[0], {{2, 5, 3, 4}, {0.5f / 0.75f, 0.25f / 0.75f, 0.0f, 0.0f}});
+  EXPECT_TRUE(std::signbit(points[0].weight[2]));
+  EXPECT_FALSE(std::signbit(points[0].weight[3]));
+  ExpectSkin(points[1], {{0, 0, 0, 0}, {1, 0, 0, 0}});
+  ExpectSkin(points[2], {{4, 6, 0, 0}, {0.5f, 0.5f, 0, 0}});
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene/model.h"
@@ -103,6 +104,34 @@ TEST(Normals, OppositeFacesAreNotJoinedEvenAtOneHundredEightyDegrees) {
   for (size_t c = 0; c < 3; ++c) {
     EXPECT_EQ(model.m_faces[0].m_cornerNormals[c].faces, (std::vector<int>{0}));
     ExpectEqual(model.m_faces[0].m_cornerNormals[c].normal, {0, 0, 1});
+  }
+}
+
+TEST(Normals, FacesJoinExactlyWhenTheirAngleRoundsBelowTheSmoothingAngle) {
+  // Two triangles hinged on the x axis at many angles; for each, smoothing
+  // angles whose radians lie a few steps of a float either side of the
+  // hinge's angle, and either side of 2^-16 of it away.
+  CModel model;
+  for (int h = 1; h < 60; ++h) {
+    const float slope = std::tan(static_cast<float>(h) * 0.0523f) * 1.7f;
+    model.m_positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.37f, -1, slope}};
+    model.m_faces = {Face({0, 1, 2}), Face({1, 0, 3})};
+    model.ComputeFaceNormals();
+    const Float3 a = model.m_faces[0].m_normal, b = model.m_faces[1].m_normal;
+    const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
+    const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
+    const float degrees = static_cast<float>(theta / 0.017453292519943295);
+    for (double scale : {1.0, 1.0 - 1.0 / 65536, 1.0 + 1.0 / 65536}) {
+      float angle = static_cast<float>(degrees * scale);
+      for (int step = 0; step < 4; ++step) angle = std::nextafter(angle, 0.0f);
+      for (int step = 0; step < 9; ++step, angle = std::nextafter(angle, 360.0f)) {
+        model.m_smoothingAngle = angle;
+        model.SmoothNormals();
+        const float radians = static_cast<float>(static_cast<double>(angle) * 0.017453292519943295);
+        const FaceList& corner = model.m_faces[0].m_cornerNormals[0].faces;
+        EXPECT_EQ(std::count(corner.begin(), corner.end(), 1) == 1, radians > theta) << h << " " << angle;
+      }
+    }
   }
 }
 
