@@ -98,7 +98,9 @@ TEST_F(DocumentTest, AnOpenFailingAnywhereInTheModelImportGoesOnWithoutAModel) {
       // its folder, the document's name) and those of the views' update
       // after it, with the model in place, reach the framework's open
       // route; the import itself makes thousands.
-      if (scene().m_models.size() != 4u) EXPECT_LT(n, 64);
+      if (scene().m_models.size() != 4u) {
+        EXPECT_LT(n, 64);
+      }
       continue;
     }
     if (!messages_.messages.empty()) {
