@@ -216,40 +216,13 @@ void WriteMotionPair(const std::string& modelPath, const std::string& motionPath
   std::ofstream(motionPath, std::ios::binary) << motion.Text();
 }
 
-namespace {
-
-std::vector<double> Circle(int points, bool centre) {
-  std::vector<double> xyz;
-  if (centre) xyz.insert(xyz.end(), {0, 0, 0});
-  for (int k = 0; k < points; ++k) {
-    const double a = 6.283185307179586 * k / points;
-    xyz.insert(xyz.end(), {std::cos(a), std::sin(a), 0});
-  }
-  return xyz;
-}
-
-void WriteMesh(const std::string& path, const std::vector<double>& points, const std::vector<double>& polygons) {
-  fbxtest::FbxText text;
-  text.Object(fbxtest::Model(1, "disc", "Mesh"));
-  text.Object(fbxtest::Geometry(100, "g", points, polygons));
-  text.Connect(1, 0).Connect(100, 1);
-  std::ofstream(path, std::ios::binary) << text.Text();
-}
-
-}  // namespace
-
 std::string WriteDiscModel(const std::string& path, int triangles) {
-  std::vector<double> polygons;
-  for (int k = 0; k < triangles; ++k) polygons.insert(polygons.end(), {0, 1.0 + k, -(1.0 + (k + 1) % triangles) - 1});
-  WriteMesh(path, Circle(triangles, true), polygons);
+  std::ofstream(path, std::ios::binary) << fbxtest::DiscFile(triangles);
   return path;
 }
 
 std::string WritePolygonModel(const std::string& path, int corners) {
-  std::vector<double> polygons;
-  for (int k = 0; k + 1 < corners; ++k) polygons.push_back(k);
-  polygons.push_back(-static_cast<double>(corners));
-  WriteMesh(path, Circle(corners, false), polygons);
+  std::ofstream(path, std::ios::binary) << fbxtest::PolygonFile(corners);
   return path;
 }
 

@@ -32,41 +32,6 @@ size_t AllocatedBytes() {
 #endif
 }
 
-// `points` control points on the unit circle, after a centre point when
-// `centre` is set.
-std::vector<double> Circle(int points, bool centre) {
-  std::vector<double> xyz;
-  if (centre) xyz.insert(xyz.end(), {0, 0, 0});
-  for (int k = 0; k < points; ++k) {
-    const double a = 6.283185307179586 * k / points;
-    xyz.insert(xyz.end(), {std::cos(a), std::sin(a), 0});
-  }
-  return xyz;
-}
-
-std::string MeshFile(const std::vector<double>& points, const std::vector<double>& polygons) {
-  fbxtest::FbxText text;
-  text.Object(fbxtest::Model(1, "disc", "Mesh"));
-  text.Object(fbxtest::Geometry(100, "g", points, polygons));
-  text.Connect(1, 0).Connect(100, 1);
-  return text.Text();
-}
-
-// A disc of `triangles` triangles around control point 0.
-std::string DiscFile(int triangles) {
-  std::vector<double> polygons;
-  for (int k = 0; k < triangles; ++k) polygons.insert(polygons.end(), {0, 1.0 + k, -(1.0 + (k + 1) % triangles) - 1});
-  return MeshFile(Circle(triangles, true), polygons);
-}
-
-// One polygon of `corners` corners.
-std::string PolygonFile(int corners) {
-  std::vector<double> polygons;
-  for (int k = 0; k + 1 < corners; ++k) polygons.push_back(k);
-  polygons.push_back(-static_cast<double>(corners));
-  return MeshFile(Circle(corners, false), polygons);
-}
-
 struct Smoothed {
   size_t faces = 0;
   size_t bytes = 0;  // what smoothing added
@@ -113,19 +78,19 @@ constexpr size_t kBytesPerCorner = 64;
 }  // namespace
 
 TEST(BoundedSmoothing, DiscOfThirtyThousandTrianglesAroundOneVertex) {
-  const Smoothed disc = ImportAndSmooth("disc.fbx", DiscFile(30000), 30000, true);
+  const Smoothed disc = ImportAndSmooth("disc.fbx", fbxtest::DiscFile(30000), 30000, true);
   EXPECT_EQ(disc.faces, 30000u);
   EXPECT_LE(disc.bytes, 3 * disc.faces * kBytesPerCorner);
 }
 
 TEST(BoundedSmoothing, PolygonOfThirtyThousandCorners) {
-  const Smoothed polygon = ImportAndSmooth("polygon.fbx", PolygonFile(30000), 29998, true);
+  const Smoothed polygon = ImportAndSmooth("polygon.fbx", fbxtest::PolygonFile(30000), 29998, true);
   EXPECT_EQ(polygon.faces, 29998u);
   EXPECT_LE(polygon.bytes, 3 * polygon.faces * kBytesPerCorner);
 }
 
 TEST(BoundedSmoothing, PolygonOfAMillionCorners) {
-  const Smoothed polygon = ImportAndSmooth("polygon.fbx", PolygonFile(1000000), 999998, false);
+  const Smoothed polygon = ImportAndSmooth("polygon.fbx", fbxtest::PolygonFile(1000000), 999998, false);
   EXPECT_EQ(polygon.faces, 999998u);
   EXPECT_LE(polygon.bytes, 3 * polygon.faces * kBytesPerCorner);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,43 @@ std::string WriteTempFile(const std::string& name, const std::string& text) {
   const std::filesystem::path path = folder.path / name;
   std::ofstream(path, std::ios::binary) << text;
   return path.string();
+}
+
+namespace {
+
+// `points` control points on the unit circle, after a centre point when
+// `centre` is set.
+std::vector<double> Circle(int points, bool centre) {
+  std::vector<double> xyz;
+  if (centre) xyz.insert(xyz.end(), {0, 0, 0});
+  for (int k = 0; k < points; ++k) {
+    const double a = 6.283185307179586 * k / points;
+    xyz.insert(xyz.end(), {std::cos(a), std::sin(a), 0});
+  }
+  return xyz;
+}
+
+std::string MeshFile(const std::vector<double>& points, const std::vector<double>& polygons) {
+  FbxText text;
+  text.Object(Model(1, "disc", "Mesh"));
+  text.Object(Geometry(100, "g", points, polygons));
+  text.Connect(1, 0).Connect(100, 1);
+  return text.Text();
+}
+
+}  // namespace
+
+std::string DiscFile(int triangles) {
+  std::vector<double> polygons;
+  for (int k = 0; k < triangles; ++k) polygons.insert(polygons.end(), {0, 1.0 + k, -(1.0 + (k + 1) % triangles) - 1});
+  return MeshFile(Circle(triangles, true), polygons);
+}
+
+std::string PolygonFile(int corners) {
+  std::vector<double> polygons;
+  for (int k = 0; k + 1 < corners; ++k) polygons.push_back(k);
+  polygons.push_back(-static_cast<double>(corners));
+  return MeshFile(Circle(corners, false), polygons);
 }
 
 }  // namespace fbxtest

@@ -63,6 +63,11 @@ std::string CurveNode(int64_t id, double x, double y, double z);
 std::string LinearCurve(int64_t id, const std::vector<int64_t>& times, const std::vector<double>& values);
 std::string AnimLayer(int64_t id);
 
+// Files of one flat mesh on the unit circle: a disc of `triangles`
+// triangles around control point 0, and one polygon of `corners` corners.
+std::string DiscFile(int triangles);
+std::string PolygonFile(int corners);
+
 // Writes `text` to a file of that name in the test's own temporary folder
 // and gives its path.
 std::string WriteTempFile(const std::string& name, const std::string& text);
