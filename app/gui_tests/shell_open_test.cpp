@@ -148,6 +148,34 @@ class ManagedWindows {
   Display* display_;
 };
 
+// A home folder of the test's own, with the user folders under it and a
+// private run-time folder, and the environment that points the program at
+// them; removed with everything in it at the end.
+struct PrivateHome {
+  explicit PrivateHome(const std::string& name) {
+    std::string pattern = "/tmp/orvane-" + name + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    home = pattern;
+    fs::create_directories(home + "/run");
+    fs::permissions(home + "/run", fs::perms::owner_all);
+    env = {"HOME=" + home,
+           "XDG_RUNTIME_DIR=" + home + "/run",
+           "XDG_DATA_HOME=" + home + "/data",
+           "XDG_CONFIG_HOME=" + home + "/config",
+           "XDG_TEMPLATES_DIR=" + home + "/Templates",
+           "ASAN_OPTIONS=detect_leaks=0"};
+  }
+  ~PrivateHome() {
+    std::error_code error;
+    if (!home.empty()) fs::remove_all(home, error);
+  }
+  PrivateHome(const PrivateHome&) = delete;
+  PrivateHome& operator=(const PrivateHome&) = delete;
+
+  std::string home;
+  std::vector<std::string> env;
+};
+
 std::string ReadLog(const std::string& path) {
   std::ifstream in(path);
   std::stringstream content;
@@ -158,15 +186,10 @@ std::string ReadLog(const std::string& path) {
 }  // namespace
 
 TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstancePastAHostilePeer) {
-  char pattern[] = "/tmp/orvane-shell-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string home = pattern;
-  fs::create_directories(home + "/run");
-  fs::permissions(home + "/run", fs::perms::owner_all);
-  const std::vector<std::string> env = {"HOME=" + home, "XDG_RUNTIME_DIR=" + home + "/run",
-                                        "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-                                        "XDG_TEMPLATES_DIR=" + home + "/Templates",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+  const PrivateHome privateHome("shell");
+  ASSERT_FALSE(privateHome.home.empty());
+  const std::string& home = privateHome.home;
+  const std::vector<std::string>& env = privateHome.env;
   const pid_t first = Start({}, env);
   ASSERT_GT(first, 0);
   const std::string socket = home + "/run/tavro-orvane/shell-open";
@@ -192,8 +215,6 @@ TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstance
   close(hostile);
   kill(first, SIGTERM);
   WaitFor(first, 30);
-  std::error_code error;
-  fs::remove_all(home, error);
 }
 
 TEST(StartUp, WithoutADisplayTheProgramSaysSoAndFails) {
@@ -210,15 +231,10 @@ TEST(StartUp, UnderAWindowManagerTheProgramShowsItsTitledMainWindowAndNothingEls
   ManagedWindows display;
   ASSERT_TRUE(display.Open());
   ASSERT_TRUE(display.HaveManager()) << "no window manager on the display (scripts/test starts openbox)";
-  char pattern[] = "/tmp/orvane-start-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string home = pattern;
-  fs::create_directories(home + "/run");
-  fs::permissions(home + "/run", fs::perms::owner_all);
-  const std::vector<std::string> env = {"HOME=" + home, "XDG_RUNTIME_DIR=" + home + "/run",
-                                        "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-                                        "XDG_TEMPLATES_DIR=" + home + "/Templates",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+  const PrivateHome privateHome("start");
+  ASSERT_FALSE(privateHome.home.empty());
+  const std::string& home = privateHome.home;
+  const std::vector<std::string>& env = privateHome.env;
   struct Case {
     std::vector<std::string> arguments;
     std::string title;
@@ -256,6 +272,4 @@ TEST(StartUp, UnderAWindowManagerTheProgramShowsItsTitledMainWindowAndNothingEls
     ASSERT_FALSE(ignored.empty());
     EXPECT_NE(std::stoull(ignored, nullptr, 16) & (1ull << (SIGXFSZ - 1)), 0u) << "SigIgn:" << ignored;
   }
-  std::error_code error;
-  fs::remove_all(home, error);
 }
