@@ -53,15 +53,26 @@ bool ReadOnly(const std::string& path) {
   return ok;
 }
 
+// A model file imported by the loader and the model builder into a scene
+// of its own, which is the global scene while it lives.
+struct ImportedScene {
+  explicit ImportedScene(const std::string& path) {
+    g_pScene = &scene;
+    ImportFbxFile(path, loader, true);
+  }
+  ~ImportedScene() { g_pScene = nullptr; }
+  ImportedScene(const ImportedScene&) = delete;
+  ImportedScene& operator=(const ImportedScene&) = delete;
+
+  CVelmora3D scene;
+  CFbxLoader loader;
+};
+
 // The whole import: loader, model builder and smoothing.
 bool ImportWhole(const std::string& path) {
-  CVelmora3D scene;
-  g_pScene = &scene;
-  CFbxLoader loader;
-  ImportFbxFile(path, loader, true);
-  scene.SmoothAllModels();
-  g_pScene = nullptr;
-  return !scene.m_models.empty();
+  ImportedScene imported(path);
+  imported.scene.SmoothAllModels();
+  return !imported.scene.m_models.empty();
 }
 
 // "fbximport_bench --single reader|import PATH": what one load adds to the
@@ -107,14 +118,10 @@ std::string TempPath(const std::string& name) {
 void ImportModel(benchmark::State& state, const std::string& path) {
   size_t triangles = 0;
   for (auto _ : state) {
-    CVelmora3D scene;
-    g_pScene = &scene;
-    CFbxLoader loader;
-    ImportFbxFile(path, loader, true);
-    scene.SmoothAllModels();
+    ImportedScene imported(path);
+    imported.scene.SmoothAllModels();
     triangles = 0;
-    for (const CModel& model : scene.m_models) triangles += model.m_faces.size();
-    g_pScene = nullptr;
+    for (const CModel& model : imported.scene.m_models) triangles += model.m_faces.size();
   }
   if (triangles == 0) state.SkipWithError("the model file did not import");
   state.counters["triangles"] = static_cast<double>(triangles);
@@ -158,16 +165,11 @@ void SkinnedModelWithMotion(benchmark::State& state) {
   framework::RecordingMessageBox messages;
   size_t frames = 0;
   for (auto _ : state) {
-    CVelmora3D scene;
-    g_pScene = &scene;
-    CFbxLoader loader;
-    ImportFbxFile(model, loader, true);
-    scene.SmoothAllModels();
-    if (!ImportAnimationFile(motion, loader)) state.SkipWithError("the motion file did not import");
-    frames = scene.m_models.empty() || scene.m_models[0].m_animations.empty()
-                 ? 0
-                 : scene.m_models[0].m_animations[0].frames.size();
-    g_pScene = nullptr;
+    ImportedScene imported(model);
+    imported.scene.SmoothAllModels();
+    if (!ImportAnimationFile(motion, imported.loader)) state.SkipWithError("the motion file did not import");
+    const std::vector<CModel>& models = imported.scene.m_models;
+    frames = models.empty() || models[0].m_animations.empty() ? 0 : models[0].m_animations[0].frames.size();
   }
   state.counters["frames"] = static_cast<double>(frames);
 }
@@ -175,14 +177,13 @@ void SkinnedModelWithMotion(benchmark::State& state) {
 // Smoothing alone, of a model imported once, where very many faces meet at
 // one vertex.
 void SmoothImported(benchmark::State& state, const std::string& path) {
-  CVelmora3D scene;
-  g_pScene = &scene;
-  CFbxLoader loader;
-  ImportFbxFile(path, loader, true);
-  if (scene.m_models.empty()) state.SkipWithError("the model file did not import");
-  for (auto _ : state) scene.SmoothAllModels();
-  state.counters["triangles"] = scene.m_models.empty() ? 0.0 : static_cast<double>(scene.m_models[0].m_faces.size());
-  g_pScene = nullptr;
+  {
+    ImportedScene imported(path);
+    const std::vector<CModel>& models = imported.scene.m_models;
+    if (models.empty()) state.SkipWithError("the model file did not import");
+    for (auto _ : state) imported.scene.SmoothAllModels();
+    state.counters["triangles"] = models.empty() ? 0.0 : static_cast<double>(models[0].m_faces.size());
+  }
   const Single whole = RunSingle("import", path);
   state.counters["import_peak_MB"] = whole.peakMb;
   state.counters["import_single_ms"] = whole.milliseconds;
@@ -208,18 +209,14 @@ void MotionOf100BonesAnd600Frames(benchmark::State& state) {
   static const std::string motion = TempPath("bones_motion.fbx");
   static const bool written = (fbxbench::WriteMotionPair(model, motion, 100, 600), true);
   (void)written;
-  CVelmora3D scene;
-  g_pScene = &scene;
-  CFbxLoader loader;
-  ImportFbxFile(model, loader, true);
+  ImportedScene imported(model);
   framework::RecordingMessageBox messages;
   for (auto _ : state) {
-    if (!ImportAnimationFile(motion, loader)) state.SkipWithError("the motion file did not import");
+    if (!ImportAnimationFile(motion, imported.loader)) state.SkipWithError("the motion file did not import");
     state.PauseTiming();
-    for (CModel& m : scene.m_models) m.m_animations.clear();
+    for (CModel& m : imported.scene.m_models) m.m_animations.clear();
     state.ResumeTiming();
   }
-  g_pScene = nullptr;
 }
 
 }  // namespace
