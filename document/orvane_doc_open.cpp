@@ -133,13 +133,15 @@ std::string ModelFileProblem(const std::string& path, const fbx::Error& status) 
 }
 
 // The message for a model file that could not be read, or read only in
-// part; none when it was read whole or no model file is named.
+// part; none when it was read whole or no model file is named. A damaged
+// file of which no mesh and no material could be read counts as not read.
 std::optional<std::string> ModelFileReport(const std::string& name, const CFbxLoader& loader) {
   const bool opened = loader.m_pScene != nullptr;
   if (name.empty() || (opened && !loader.m_loadStatus)) return std::nullopt;
+  const bool kept = opened && (!loader.m_meshes.empty() || !loader.m_materialRecords.empty());
   const std::string path = framework::FullPath(name);
-  const std::string headline = opened ? "モデルファイル %1 は一部しか読み込めませんでした。"
-                                      : "モデルファイル %1 を読み込めませんでした。";
+  const std::string headline = kept ? "モデルファイル %1 は一部しか読み込めませんでした。"
+                                    : "モデルファイル %1 を読み込めませんでした。";
   return framework::FormatString1(headline, path) + "\n" + ModelFileProblem(path, loader.m_loadStatus);
 }
 

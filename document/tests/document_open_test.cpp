@@ -334,26 +334,37 @@ TEST_F(DocumentOpen, ADocumentSavedWhileItsModelWasMissingOpensWholeWithTheModel
 }
 
 // An FBX file that cannot be read opens as the empty scene it gives, under
-// its name, with one message that names it and says why.
+// its name, with one message that names it and says why; one read in part
+// keeps what could be read, and a damaged one of which no mesh and no
+// material could be read counts as not read.
 TEST_F(DocumentOpen, AnFbxFileThatCannotBeReadIsReportedWithTheReason) {
   std::filesystem::create_directories(folder_.File("folder.fbx"));
   WriteFile(folder_.File("notes.fbx"), "These are my notes, not a model.\n");
+  WriteFile(folder_.File("new.fbx"), "; FBX 8.0.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 8000\n}\n");
   std::string header = ReadFile(kModels + "box.fbx");
   WriteFile(folder_.File("half.fbx"), header.substr(0, header.size() / 2));
   header[23] = '\xB8';  // version 3000
   header[24] = '\x0B';
   WriteFile(folder_.File("old.fbx"), header);
+  const std::string spider = ReadFile(kModels + "spider.fbx");  // 123,292 bytes
+  WriteFile(folder_.File("start.fbx"), spider.substr(0, 40000));
+  WriteFile(folder_.File("most.fbx"), spider.substr(0, 123000));
   struct Case {
     std::string name;
     std::string message;
+    size_t models;
   };
   const std::string cannot = " を読み込めませんでした。\n";
+  const std::string damaged = "ファイルが壊れています。";
   const Case cases[] = {
-      {"gone.fbx", cannot + "ファイルが見つかりません。"},
-      {"folder.fbx", cannot + "ファイルではありません。"},
-      {"notes.fbx", cannot + "FBX ファイルではありません。"},
-      {"old.fbx", cannot + "このバージョンまたは形式の FBX ファイルには対応していません。"},
-      {"half.fbx", " は一部しか読み込めませんでした。\nファイルが壊れています。"},
+      {"gone.fbx", cannot + "ファイルが見つかりません。", 0},
+      {"folder.fbx", cannot + "ファイルではありません。", 0},
+      {"notes.fbx", cannot + "FBX ファイルではありません。", 0},
+      {"old.fbx", cannot + "このバージョンまたは形式の FBX ファイルには対応していません。", 0},
+      {"new.fbx", cannot + "このバージョンまたは形式の FBX ファイルには対応していません。", 0},
+      {"half.fbx", cannot + damaged, 0},
+      {"start.fbx", cannot + damaged, 0},
+      {"most.fbx", " は一部しか読み込めませんでした。\n" + damaged, 19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,7 +375,8 @@ TEST_F(DocumentOpen, AnFbxFileThatCannotBeReadIsReportedWithTheReason) {
     EXPECT_EQ(hints(), "20");
     EXPECT_EQ(doc().GetTitle(), c.name);
     EXPECT_EQ(scene().m_fbxFileName, c.name);
-    EXPECT_TRUE(scene().m_models.empty());
+    EXPECT_EQ(scene().m_models.size(), c.models);
+    EXPECT_EQ(scene().m_materials.empty(), c.models == 0);
     EXPECT_EQ(messages_.Texts(), Names{"モデルファイル " + path + c.message});
   }
   messages_.messages.clear();
