@@ -12,6 +12,7 @@
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/path_name.h"
 #include "platform/gpu/device.h"
+#include "res/resource.h"
 
 namespace document_testing {
 namespace {
@@ -479,23 +480,65 @@ std::string TakeOnly(int64_t frames) {
 }
 
 // A small document can name takes far too long to keep, or one long take
-// many times: each is refused with the import's message and dropped, and
-// what fits stays with its material numbers.
-TEST_F(DocumentOpen, TakesTooLongToKeepAreRefusedAndDropped) {
+// many times: each is refused at once with the import's message. Refused
+// for their size, they are not lost: their names and material numbers move
+// after those of the animations that loaded.
+TEST_F(DocumentOpen, TakesTooLongToKeepAreRefusedAndKeptAfterTheLoadedOnes) {
   CopyModel(kCubes);
   CopyModel(kMotion50, "walk.fbx");
+  // The four cubes have no bones: 32,928 bytes a frame, so 65,217 frames
+  // fit the limit of 2 GiB.
   WriteFile(folder_.File("huge.fbx"), TakeOnly(33554431));
-  WriteFile(folder_.File("long.fbx"), TakeOnly(262143));
+  WriteFile(folder_.File("long.fbx"), TakeOnly(65218));
   Names names(40, "long.fbx");
   names.insert(names.begin(), "huge.fbx");
   names.push_back("walk.fbx");
   ASSERT_TRUE(FrameworkOpen(WriteDocument("project.orvane", kCubes, names)));
 
-  EXPECT_EQ(scene().m_animationFiles, Names{"walk.fbx"});
-  EXPECT_EQ(scene().m_animationMaterials, (Lists{{41, 51}}));
+  Names kept = names;
+  kept.pop_back();
+  kept.insert(kept.begin(), "walk.fbx");
+  EXPECT_EQ(scene().m_animationFiles, kept);
+  Lists lists{{41, 51}};
+  for (int k = 0; k < 41; ++k) lists.push_back({k, k + 10});
+  EXPECT_EQ(scene().m_animationMaterials, lists);
   ASSERT_EQ(scene().m_models[0].m_animations.size(), 1u);
   EXPECT_EQ(scene().m_models[0].m_animations[0].frames.size(), 50u);
   EXPECT_EQ(messages_.Texts(), Names(41, "アニメーション読み込み失敗"));
+}
+
+// An animation refused for its size stays in the document through a save
+// and is back, after the others, once it can be loaded; a motion file that
+// is missing is dropped.
+TEST_F(DocumentOpen, AnAnimationRefusedForItsSizeIsSavedWithItsMaterialNumbers) {
+  CopyModel(kCubes);
+  CopyModel(kMotion50, "walk.fbx");
+  CopyModel(kMotion93, "run.fbx");
+  WriteFile(folder_.File("long.fbx"), TakeOnly(33554431));
+  const std::string path = WriteDocument("project.orvane", kCubes, {"walk.fbx", "long.fbx", "gone.fbx", "run.fbx"});
+  ASSERT_TRUE(FrameworkOpen(path));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {1, 11}}));
+  ASSERT_TRUE(doc().OnSaveDocument(path));
+
+  // A motion loaded now goes before the kept name; the kept list stays.
+  files_.answers.push_back(framework::ScriptedFileDialog::Choose(folder_.File("walk.fbx")));
+  ASSERT_TRUE(app_->RouteCommand(ID_FILE_LOAD_ANIMATION));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "walk.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {0, 1}, {1, 11}}));
+
+  ASSERT_TRUE(FrameworkOpen(path));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {1, 11}}));
+
+  // With a take that fits, the animation is back, last.
+  WriteFile(folder_.File("long.fbx"), TakeOnly(120));
+  ASSERT_TRUE(FrameworkOpen(path));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {1, 11}}));
+  ASSERT_EQ(scene().m_models[0].m_animations.size(), 3u);
+  EXPECT_EQ(scene().m_models[0].m_animations[2].name, "long");
+  EXPECT_EQ(scene().m_models[0].m_animations[2].frames.size(), 120u);
 }
 
 }  // namespace
