@@ -133,12 +133,12 @@ size_t StoredBytes(const CVelmora3D& scene) {
   return bytes;
 }
 
-// The frames a new animation may have within `byteLimit`; any number when
-// nothing would be stored.
+// The frames a new animation may have within `byteLimit` and
+// kTakeFrameLimit; any number when nothing would be stored or evaluated.
 int32_t FrameLimit(size_t perFrame, size_t stored, size_t byteLimit) {
   if (perFrame == 0) return std::numeric_limits<int32_t>::max();
   const size_t room = byteLimit - std::min(stored, byteLimit);
-  return static_cast<int32_t>(std::min<size_t>(room / perFrame, std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(std::min<size_t>(room / perFrame, kTakeFrameLimit));
 }
 
 }  // namespace

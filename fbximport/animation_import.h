@@ -3,6 +3,7 @@
 // every model of the scene.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CFbxLoader;
@@ -16,6 +17,12 @@ class CFbxLoader;
 // takes about 590 MB, on 20 meshes of 60 bones about 280 MB.
 inline constexpr size_t kAnimationByteLimit = size_t{2} << 30;
 
+// The most frames one take may have, 2^19 (2 h 25 min at 60 frames per
+// second): every frame evaluates the motion file's nodes, so a take of
+// many frames of few bones, which the byte limit lets through, is bounded
+// in time too.
+inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
+
 // Imports the motion file `path` (UTF-8, this machine's path; a name
 // without folder is taken from the current directory) with `loader`, which
 // holds the model file, and appends to every model of g_pScene an animation
@@ -24,8 +31,9 @@ inline constexpr size_t kAnimationByteLimit = size_t{2} << 30;
 // including, the end of the file's first take. False, with nothing changed,
 // when the loader holds no material record (no message), when the motion
 // file cannot be read or has no take (after the loader's message), and,
-// after "アニメーション読み込み失敗", when its frames would take the
-// scene's animations past `byteLimit` bytes (the animation scene and its
+// after "アニメーション読み込み失敗", when its take has more than
+// kTakeFrameLimit frames or its frames would take the scene's animations
+// past `byteLimit` bytes (the animation scene and its
 // node map then stay those of the motion file loaded before) or when memory
 // runs out during the import (whatever it added to the models is taken
 // back); `tooLarge`, when given, then tells that the file was refused for

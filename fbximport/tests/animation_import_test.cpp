@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,7 +215,12 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
         << frames;
     EXPECT_TRUE(tooLarge) << frames;
   }
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, "アニメーション読み込み失敗"));
+  // Past the frames of one take, whatever memory is allowed.
+  bool tooLarge = false;
+  EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, (kTakeFrameLimit + int64_t{1}) * kOneFrame60),
+                                   loader_, SIZE_MAX, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "アニメーション読み込み失敗"));
   EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
   EXPECT_EQ(scene_.m_models[1].m_animations.size(), 1u);
   // The refused files replaced neither the animation scene nor its node map.
