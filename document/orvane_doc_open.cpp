@@ -166,8 +166,8 @@ std::optional<std::string> ModelFileReport(const std::string& name, const CFbxLo
   if (name.empty() || (opened && !loader.m_loadStatus)) return std::nullopt;
   const bool kept = opened && (!loader.m_meshes.empty() || !loader.m_materialRecords.empty());
   const std::string path = framework::FullPath(name);
-  const std::string headline = kept ? "モデルファイル %1 は一部しか読み込めませんでした。"
-                                    : "モデルファイル %1 を読み込めませんでした。";
+  const std::string headline =
+      kept ? "モデルファイル %1 は一部しか読み込めませんでした。" : "モデルファイル %1 を読み込めませんでした。";
   return framework::FormatString1(headline, path) + "\n" + ModelFileProblem(path, loader.m_loadStatus);
 }
 

@@ -217,8 +217,8 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
   }
   // Past the frames of one take, whatever memory is allowed.
   bool tooLarge = false;
-  EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, (kTakeFrameLimit + int64_t{1}) * kOneFrame60),
-                                   loader_, SIZE_MAX, &tooLarge));
+  EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, (kTakeFrameLimit + int64_t{1}) * kOneFrame60), loader_,
+                                   SIZE_MAX, &tooLarge));
   EXPECT_TRUE(tooLarge);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "アニメーション読み込み失敗"));
   EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
@@ -237,20 +237,18 @@ TEST_F(AnimationImport, AllAnimationsOfTheSceneTogetherStayWithinTheByteLimit) {
   // entry of 24 bytes and a heap header of 16: 8,400 bytes.
   constexpr size_t kPerFrame = (24 + 2 * 64 + 16) + (24 + 128 * 64 + 16);
   constexpr size_t kLimit = 150 * kPerFrame;
-  const std::string walk = Motion("walk.fbx", 0, kSecond);                      // 60 frames
-  const std::string half = Motion("half.fbx", 0, kSecond / 2);                  // 30 frames
-  const std::string whole = Motion("whole.fbx", 0, 150 * kOneFrame60);         // 150 frames
-  const std::string longer = Motion("longer.fbx", 0, 151 * kOneFrame60);       // 151 frames
+  const std::string walk = Motion("walk.fbx", 0, kSecond);                // 60 frames
+  const std::string half = Motion("half.fbx", 0, kSecond / 2);            // 30 frames
+  const std::string whole = Motion("whole.fbx", 0, 150 * kOneFrame60);    // 150 frames
+  const std::string longer = Motion("longer.fbx", 0, 151 * kOneFrame60);  // 151 frames
+  // Past the limit alone; two within it; a third would make 180 frames in
+  // all; 30 more make 150 frames, just within; 30 more would pass it.
   const struct {
     const std::string& file;
     bool imported;
     size_t animations;
   } steps[] = {
-      {longer, false, 0},  // past the limit alone
-      {walk, true, 1},     {walk, true, 2},
-      {walk, false, 2},    // 180 frames in all would pass the limit
-      {half, true, 3},     // 150 frames: just within
-      {half, false, 3},
+      {longer, false, 0}, {walk, true, 1}, {walk, true, 2}, {walk, false, 2}, {half, true, 3}, {half, false, 3},
   };
   for (const auto& step : steps) {
     bool tooLarge = false;

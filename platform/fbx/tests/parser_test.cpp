@@ -102,20 +102,13 @@ TEST(Detection, versions_before_5000_or_from_8000_on_are_refused_in_either_forma
     std::vector<uint8_t> bytes;
     bool refused;
   } cases[] = {
-      {"binary 0", WriteBinary(root, {0, false}), true},
-      {"binary 3000", WriteBinary(root, {3000, false}), true},
-      {"binary 4999", WriteBinary(root, {4999, false}), true},
-      {"binary 7700", WriteBinary(root, {7700, false}), false},
-      {"binary 8000", WriteBinary(root, {8000, false}), true},
-      {"binary 9100", WriteBinary(root, {9100, false}), true},
-      {"ascii comment 4.1.0", ascii_comment("4.1.0"), true},
-      {"ascii comment 7.7.0", ascii_comment("7.7.0"), false},
-      {"ascii comment 8.0.0", ascii_comment("8.0.0"), true},
-      {"ascii comment 9.9.9", ascii_comment("9.9.9"), true},
-      {"ascii header 4999", ascii_header(4999), true},
-      {"ascii header 7500", ascii_header(7500), false},
-      {"ascii header 7999", ascii_header(7999), false},
-      {"ascii header 8000", ascii_header(8000), true},
+      {"binary 0", WriteBinary(root, {0, false}), true},       {"binary 3000", WriteBinary(root, {3000, false}), true},
+      {"binary 4999", WriteBinary(root, {4999, false}), true}, {"binary 7700", WriteBinary(root, {7700, false}), false},
+      {"binary 8000", WriteBinary(root, {8000, false}), true}, {"binary 9100", WriteBinary(root, {9100, false}), true},
+      {"ascii comment 4.1.0", ascii_comment("4.1.0"), true},   {"ascii comment 7.7.0", ascii_comment("7.7.0"), false},
+      {"ascii comment 8.0.0", ascii_comment("8.0.0"), true},   {"ascii comment 9.9.9", ascii_comment("9.9.9"), true},
+      {"ascii header 4999", ascii_header(4999), true},         {"ascii header 7500", ascii_header(7500), false},
+      {"ascii header 7999", ascii_header(7999), false},        {"ascii header 8000", ascii_header(8000), true},
       {"ascii header 10000", ascii_header(10000), true},
   };
   for (const auto& c : cases) {
