@@ -87,11 +87,41 @@ TEST(Detection, format_comes_from_the_content_not_the_name) {
   EXPECT_FALSE(LoadPath("/tmp")->initialized);
 }
 
-TEST(Detection, versions_before_5000_or_from_8000_on_are_refused) {
-  Record root;
-  for (uint32_t version : {3000u, 4999u, 8000u, 0u}) {
-    std::vector<uint8_t> bytes = WriteBinary(root, {version, false});
-    EXPECT_EQ(ParseDocument(bytes).error.kind, ErrorKind::kUnsupported) << version;
+// Binary and ASCII files alike: the version in a binary header or an ASCII
+// file's first comment, or else in its header extension.
+TEST(Detection, versions_before_5000_or_from_8000_on_are_refused_in_either_format) {
+  const Record root;
+  const auto ascii_comment = [](const std::string& version) {
+    return Bytes("; FBX " + version + " project file\nCreator: \"x\"\n");
+  };
+  const auto ascii_header = [](uint32_t version) {
+    return Bytes("FBXHeaderExtension:  {\n\tFBXVersion: " + std::to_string(version) + "\n}\nCreator: \"x\"\n");
+  };
+  const struct {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool refused;
+  } cases[] = {
+      {"binary 0", WriteBinary(root, {0, false}), true},       {"binary 3000", WriteBinary(root, {3000, false}), true},
+      {"binary 4999", WriteBinary(root, {4999, false}), true}, {"binary 7700", WriteBinary(root, {7700, false}), false},
+      {"binary 8000", WriteBinary(root, {8000, false}), true}, {"binary 9100", WriteBinary(root, {9100, false}), true},
+      {"ascii comment 4.1.0", ascii_comment("4.1.0"), true},   {"ascii comment 7.7.0", ascii_comment("7.7.0"), false},
+      {"ascii comment 8.0.0", ascii_comment("8.0.0"), true},   {"ascii comment 9.9.9", ascii_comment("9.9.9"), true},
+      {"ascii header 4999", ascii_header(4999), true},         {"ascii header 7500", ascii_header(7500), false},
+      {"ascii header 7999", ascii_header(7999), false},        {"ascii header 8000", ascii_header(8000), true},
+      {"ascii header 10000", ascii_header(10000), true},
+  };
+  for (const auto& c : cases) {
+    const Document document = ParseDocument(c.bytes);
+    EXPECT_EQ(document.error.kind, c.refused ? ErrorKind::kUnsupported : ErrorKind::kNone) << c.name;
+    // The importer gives up with the reason, as the model open shows it.
+    const auto loaded = LoadBytes(c.bytes);
+    EXPECT_EQ(loaded->initialized, !c.refused) << c.name;
+    EXPECT_EQ(loaded->importer->GetStatus().kind, document.error.kind) << c.name;
+    if (c.refused && document.version >= 8000) {
+      EXPECT_NE(document.error.message.find(std::to_string(document.version) + " is 8.0 or newer"), std::string::npos)
+          << c.name << ": " << document.error.message;
+    }
   }
 }
 
