@@ -38,8 +38,7 @@ std::string g_self;
 const std::string& ModelPath() {
   // 500 x 1000 quads: 1,000,000 triangles over 501,501 control points.
   static const std::string path = fbxbench::WriteGridModel(
-      (std::filesystem::temp_directory_path() / ("document_open_bench_" + std::to_string(getpid()) + ".fbx"))
-          .string(),
+      (std::filesystem::temp_directory_path() / ("document_open_bench_" + std::to_string(getpid()) + ".fbx")).string(),
       500, 1000);
   return path;
 }

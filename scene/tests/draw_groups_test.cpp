@@ -190,7 +190,8 @@ TEST_F(DrawGroups, AModelOfMixedMaterialsCornerCountsAndStrayIndicesGivesThePlai
     if (next(50) == 0) material = next(7);
     const int corners = next(20) == 0 ? 2 + 3 * next(2) : 3 + next(2);
     std::vector<int> indices;
-    for (int c = 0; c < corners; ++c) indices.push_back(next(100) == 0 ? (next(2) == 0 ? -1 - next(3) : 500 + next(3)) : next(500));
+    for (int c = 0; c < corners; ++c)
+      indices.push_back(next(100) == 0 ? (next(2) == 0 ? -1 - next(3) : 500 + next(3)) : next(500));
     model.m_faces.push_back(Face(next(30) == 0 ? 6 - material : material, indices, static_cast<size_t>(next(6))));
   }
   const std::vector<Submesh> plain = PlainGroups(model);
@@ -201,13 +202,13 @@ TEST_F(DrawGroups, AModelOfMixedMaterialsCornerCountsAndStrayIndicesGivesThePlai
     const Submesh& group = model.m_submeshes[g];
     EXPECT_EQ(group.material, plain[g].material) << g;
     ASSERT_EQ(group.vertices.size(), plain[g].vertices.size()) << g;
-    EXPECT_EQ(std::memcmp(group.vertices.data(), plain[g].vertices.data(), group.vertices.size() * sizeof(MeshVertex)), 0)
-        << g;
+    const size_t bytes = group.vertices.size() * sizeof(MeshVertex);
+    EXPECT_EQ(std::memcmp(group.vertices.data(), plain[g].vertices.data(), bytes), 0) << g;
     ASSERT_NE(group.vertexBuffer, nullptr) << g;
-    const std::vector<std::byte> bytes = gpu_.device->ReadBuffer(group.vertexBuffer);
-    ASSERT_EQ(bytes.size(), group.vertices.size() * sizeof(MeshVertex)) << g;
-    EXPECT_EQ(std::memcmp(bytes.data(), plain[g].vertices.data(), bytes.size()), 0) << g;
-    largest = std::max(largest, bytes.size());
+    const std::vector<std::byte> buffer = gpu_.device->ReadBuffer(group.vertexBuffer);
+    ASSERT_EQ(buffer.size(), bytes) << g;
+    EXPECT_EQ(std::memcmp(buffer.data(), plain[g].vertices.data(), bytes), 0) << g;
+    largest = std::max(largest, bytes);
   }
   EXPECT_GT(largest, size_t{1} << 20);
   model.ReleaseBuffers();
