@@ -45,8 +45,8 @@ struct LoadOptions {
   // files inflate by at most about four times (a Blender file of a million
   // triangles by 3.5), a crafted one by a thousand: a file under a megabyte
   // then holds at most about 780,000 triangles, whose whole open takes
-  // about a second and some 500 MB, where a fixed allowance of 64 MB let
-  // it hold five million.
+  // about a second (up to three on a busy machine) and some 500 MB, where
+  // a fixed allowance of 64 MB let it hold five million.
   uint64_t array_bytes_per_file_byte = 8;
   uint64_t array_bytes_allowance = uint64_t{1} << 20;
   // Binary arrays of mesh data that nothing above the parser reads
