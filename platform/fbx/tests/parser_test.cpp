@@ -406,14 +406,6 @@ TEST(Damage, a_named_record_without_end_offset_is_read_without_children_and_the_
   }
 }
 
-uint64_t DecodedArrayBytes(const Record& r) {
-  uint64_t total = 0;
-  for (const Array& a : r.arrays)
-    total += a.i32.size() * 4 + a.i64.size() * 8 + a.f32.size() * 4 + a.f64.size() * 8 + a.b.size();
-  for (const Record& c : r.children) total += DecodedArrayBytes(c);
-  return total;
-}
-
 TEST(Damage, arrays_inflate_to_at_most_a_budget_relative_to_the_file) {
   // About 2 MB of records, each a compressed array of 2 MB of zeros: 2 GB
   // claimed in all.
@@ -439,6 +431,49 @@ TEST(Damage, arrays_inflate_to_at_most_a_budget_relative_to_the_file) {
   auto l = LoadBytes(crafted);
   EXPECT_TRUE(l->initialized);
   EXPECT_FALSE(l->imported);
+}
+
+// The synthetic scene as a binary file whose mesh repeats one triangle
+// `triangles` times; compressed, the index array packs some two hundred
+// times.
+std::vector<uint8_t> RepeatedTriangleFile(uint32_t triangles, bool compress) {
+  Document text = ParseDocument(Bytes(kSyntheticScene74));
+  Record* indices = text.root.Find("Objects")->Find("Geometry")->Find("PolygonVertexIndex");
+  Array repeated;
+  repeated.type = ArrayType::kInt32;
+  for (uint32_t t = 0; t < triangles; ++t) repeated.i32.insert(repeated.i32.end(), {0, 1, ~2});
+  *indices = MakeRecord("PolygonVertexIndex");
+  AddArray(*indices, std::move(repeated));
+  return WriteBinary(text.root, {7400, compress});
+}
+
+TEST(Damage, a_small_file_whose_index_array_inflates_two_hundredfold_is_refused_before_inflating) {
+  // A million triangles: 12 MB of indices from a file of some 65 KB.
+  const std::vector<uint8_t> file = RepeatedTriangleFile(1000000, true);
+  ASSERT_LT(file.size(), 128u << 10);
+  const LoadOptions options;
+  const Document d = ParseDocument(file, options);
+  EXPECT_EQ(d.error.kind, ErrorKind::kLimit);
+  EXPECT_EQ(d.error.message, "arrays too large for the file");
+  EXPECT_LE(DecodedArrayBytes(d.root), options.array_bytes_allowance + options.array_bytes_per_file_byte * file.size());
+  // The loader says why; what came before the array opens, as damaged,
+  // without a polygon.
+  auto l = LoadBytes(file);
+  ASSERT_TRUE(l->initialized);
+  EXPECT_FALSE(l->imported);
+  EXPECT_EQ(l->importer->GetStatus().kind, ErrorKind::kLimit);
+  EXPECT_NE(l->importer->GetStatus().message.find("arrays too large for the file"), std::string::npos);
+  ASSERT_EQ(l->scene->GetSrcObjectCount<Mesh>(), 1);
+  EXPECT_EQ(l->scene->GetSrcObject<Mesh>(0)->GetPolygonCount(), 0);
+}
+
+TEST(Damage, the_inflation_budget_follows_the_files_size_not_its_triangles) {
+  // 200,000 triangles: 2.4 MB of indices, refused from a file of a few
+  // kilobytes, read whole from one that stores them at their size.
+  EXPECT_EQ(ParseDocument(RepeatedTriangleFile(200000, true)).error.kind, ErrorKind::kLimit);
+  auto l = LoadBytes(RepeatedTriangleFile(200000, false));
+  ASSERT_TRUE(l->imported) << l->importer->GetStatus().message;
+  EXPECT_EQ(l->scene->GetSrcObject<Mesh>(0)->GetPolygonCount(), 200000);
 }
 
 TEST(Damage, deep_nesting_stops_at_the_depth_limit) {
