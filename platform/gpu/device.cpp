@@ -101,6 +101,15 @@ bool HasExtension(const char* name) {
   return false;
 }
 
+// Whether the driver draws on the processor, from system memory. A graphics
+// card that offers pinned memory reads it across the bus at every draw, so
+// there buffers keep the driver's own store.
+bool DrawsFromSystemMemory() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer != nullptr && (std::strstr(renderer, "llvmpipe") != nullptr ||
+                                 std::strstr(renderer, "softpipe") != nullptr);
+}
+
 // Default buffers from this size on take their store from memory of ours
 // where the driver can read it in place. A software driver (Mesa's
 // llvmpipe) would otherwise clear a store of its own and copy into it: for
@@ -234,7 +243,7 @@ bool CreateDeviceAndSwapChain(Window* window, const SwapChainDesc& desc, Device*
 
   auto* made = new Device;
   made->window_ = window;
-  made->pinnedMemory_ = HasExtension("GL_AMD_pinned_memory");
+  made->pinnedMemory_ = DrawsFromSystemMemory() && HasExtension("GL_AMD_pinned_memory");
   glCreateFramebuffers(1, &made->framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, made->framebuffer_);
 
