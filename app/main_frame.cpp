@@ -107,19 +107,27 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Create(framework::Document& document) {
   CreateMenus();
-  // The graphics context needs a window on the screen.
-  Show();
-  if (!OnCreateClient(document)) return false;
+  OnCreateClient(document);
   if (!CreateToolBarWithTexts()) return false;
   if (!CreateStatusBarWithIndicators()) return false;
   SetToolBarTexts();
   BindEventHandlers();
   SetDropTarget(new FileDropTarget(m_application));
+  // The frame is whole before the window manager sees it. Its window keeps
+  // the size given to the constructor: with a client size set, the toolkit
+  // shows the frame at once; otherwise it first asks the manager for its
+  // frame extents to fit the decorations in, and openbox answers that with
+  // a configure event for the hidden 2x1 placeholder window, which makes the
+  // toolkit lay the frame out at 2x1 (negative sizes inside) and map it at
+  // the menu bar's natural size.
+  SetClientSize(GetClientSize());
   Layout();
-  return true;
+  Show();
+  // The graphics context needs the canvas's window on the screen.
+  return m_pView3D->OnInitialShow();
 }
 
-bool CMainFrame::OnCreateClient(framework::Document& document) {
+void CMainFrame::OnCreateClient(framework::Document& document) {
   // The whole client area at creation time: the bars do not exist yet.
   const wxSize client = GetClientSize();
   m_wndSplitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, client, wxSP_3D | wxSP_LIVE_UPDATE);
@@ -132,10 +140,7 @@ bool CMainFrame::OnCreateClient(framework::Document& document) {
   m_pMaterialView = std::make_unique<CMaterialView>(m_wndLeftSplitter);
   m_pAnimationView = std::make_unique<CAnimationView>(m_wndLeftSplitter);
   m_pView3D = std::make_unique<COrvaneView>();
-  if (!m_pView3D->OnCreate(m_wndSplitter)) {
-    m_pView3D.reset();
-    return false;
-  }
+  m_pView3D->OnCreate(m_wndSplitter);
   m_wndLeftSplitter->SplitHorizontally(m_pMaterialView->GetListCtrl(), m_pAnimationView->GetListCtrl(), h);
   m_wndSplitter->SplitVertically(m_wndLeftSplitter, m_pView3D->GetCanvas(), kLeftColumnWidth);
 
@@ -147,7 +152,6 @@ bool CMainFrame::OnCreateClient(framework::Document& document) {
   TrackActiveView(*m_pView3D->GetCanvas(), *m_pView3D);
   SetActiveView(m_pView3D.get());
   ResetFrameRate();
-  return true;
 }
 
 void CMainFrame::TrackActiveView(wxWindow& window, framework::View& view) {
