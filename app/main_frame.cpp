@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/dnd.h>
 #include <wx/listctrl.h>
@@ -73,6 +75,33 @@ wxMenu* MenuFromPopup(const MenuItemResource& popup) {
     }
   }
   return menu;
+}
+
+// The width of a status-bar pane that shows each of `texts` whole in the
+// bar's font: the bar draws a pane's text inside the pane less its border
+// on either side, and 2 pixels in from that field's edges (the generic
+// status bar's text margin, which the toolkit's bar is).
+int StatusPaneWidth(const wxStatusBar& bar, const std::vector<wxString>& texts) {
+  constexpr int kTextMargin = 2;
+  int widest = 0;
+  for (const wxString& text : texts) widest = std::max(widest, bar.GetTextExtent(text).x);
+  return widest + 2 * (bar.GetBorderX() + kTextMargin);
+}
+
+// The frame-rate pane's widest texts: its first text, and the meter's
+// longest value written with each digit, since a font's digits may differ
+// in width.
+std::vector<wxString> WidestFrameRateTexts() {
+  std::vector<wxString> texts = {ToWx(std::string(LoadResourceString(ID_INDICATOR_FPS)))};
+  const wxString longest = ToWx(framework::Format("FPS %f", static_cast<double>(kLargestFrameRate)));
+  for (wxChar digit = '0'; digit <= '9'; ++digit) {
+    wxString text = longest;
+    for (wxString::iterator c = text.begin(); c != text.end(); ++c) {
+      if (wxIsdigit(*c)) *c = digit;
+    }
+    texts.push_back(text);
+  }
+  return texts;
 }
 
 class FileDropTarget : public wxFileDropTarget {
@@ -214,9 +243,9 @@ bool CMainFrame::CreateStatusBarWithIndicators() {
   const std::vector<int>& indicators = StatusBarIndicators();
   int widths[kStatusPanes] = {-1};
   for (int i = 1; i < kStatusPanes; ++i) {
-    const wxString text = ToWx(std::string(LoadResourceString(indicators[i])));
-    widths[i] = m_wndStatusBar->GetTextExtent(text).x + 12;
+    widths[i] = StatusPaneWidth(*m_wndStatusBar, {ToWx(std::string(LoadResourceString(indicators[i])))});
   }
+  widths[kFpsPane] = StatusPaneWidth(*m_wndStatusBar, WidestFrameRateTexts());
   m_wndStatusBar->SetStatusWidths(kStatusPanes, widths);
   m_wndStatusBar->SetStatusText(ToWx(std::string(LoadResourceString(AFX_IDS_IDLEMESSAGE))), 0);
   m_wndStatusBar->SetStatusText(ToWx(std::string(LoadResourceString(ID_INDICATOR_FPS))), kFpsPane);
