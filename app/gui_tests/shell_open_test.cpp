@@ -48,8 +48,8 @@ TEST(ShellOpen, ASecondStartWithTheShellOpenFlagHandsItsFileToTheRunningInstance
   ASSERT_GT(first, 0);
   const std::string socket = home + "/run/tavro-orvane/shell-open";
   ASSERT_TRUE(WaitUntil(60, [&] { return fs::exists(socket); }));
-  // The first start registered the document type.
-  EXPECT_TRUE(fs::exists(home + "/data/applications/tavro-orvane.desktop"));
+  // The first start registers the document type (just after it listens).
+  EXPECT_TRUE(WaitUntil(60, [&] { return fs::exists(home + "/data/applications/tavro-orvane.desktop"); }));
 
   // A peer that announces a 4 GB message and then waits holds up nothing.
   const int hostile = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
