@@ -226,18 +226,18 @@ bool LaidOut(const Look& look, const std::string& title) {
   const int materialHeight = look.materialListBottom - v.y;
   return look.titles == std::vector<std::string>{title} && look.frame.width == kFrameWidth &&
          look.frame.height == kFrameHeight && v.x >= kLeftColumnWidth && v.x <= kLeftColumnWidth + 12 &&
-         v.x + v.width == kFrameWidth && v.y >= 20 && v.height >= kFrameHeight / 2 &&
-         v.y + v.height < kFrameHeight && look.materialListRight > kLeftColumnWidth - 6 &&
-         look.materialListRight <= kLeftColumnWidth && materialHeight >= thirdMin && materialHeight <= thirdMax &&
-         look.animationListBottom > v.y + v.height - 6 && look.animationListBottom <= v.y + v.height;
+         v.x + v.width == kFrameWidth && v.y >= 20 && v.height >= kFrameHeight / 2 && v.y + v.height < kFrameHeight &&
+         look.materialListRight > kLeftColumnWidth - 6 && look.materialListRight <= kLeftColumnWidth &&
+         materialHeight >= thirdMin && materialHeight <= thirdMax && look.animationListBottom > v.y + v.height - 6 &&
+         look.animationListBottom <= v.y + v.height;
 }
 
 std::string Describe(const Look& look) {
   std::ostringstream out;
   out << "windows:";
   for (const std::string& t : look.titles) out << " \"" << t << "\"";
-  out << " frame " << look.frame << " view " << look.view << " material list to y " << look.materialListBottom
-      << " x " << look.materialListRight << ", animation list to y " << look.animationListBottom;
+  out << " frame " << look.frame << " view " << look.view << " material list to y " << look.materialListBottom << " x "
+      << look.materialListRight << ", animation list to y " << look.animationListBottom;
   return out.str();
 }
 
