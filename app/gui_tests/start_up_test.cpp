@@ -279,9 +279,13 @@ TEST(StartUp, TheMainWindowComesUpAtItsSizeWithItsPanesAndAQuietOutput) {
     ASSERT_GT(pid, 0);
     Look look;
     int exited = -1;
+    // The user sees the window at its size from the moment it is shown.
+    std::optional<Rect> otherSize;
     const bool laidOut = WaitUntil(kStartSeconds, [&] {
       exited = WaitFor(pid, 0);
       look = LookAt(screen, pid);
+      const bool atItsSize = look.frame.width == kFrameWidth && look.frame.height == kFrameHeight;
+      if (look.titles.size() == 1 && !atItsSize && !otherSize) otherSize = look.frame;
       return exited != -1 || LaidOut(look, c.title);
     });
     const unsigned long long ignored = exited == -1 ? IgnoredSignals(pid) : 0;
@@ -292,6 +296,7 @@ TEST(StartUp, TheMainWindowComesUpAtItsSizeWithItsPanesAndAQuietOutput) {
 
     EXPECT_EQ(exited, -1) << "the program ended with " << exited;
     EXPECT_TRUE(laidOut && exited == -1) << Describe(look);
+    EXPECT_FALSE(otherSize) << "shown at " << *otherSize;
     const std::string output = ReadLog(log);
     for (const char* complaint : {"Gtk-CRITICAL", "Gtk-WARNING", "pixman", "): assert "}) {
       EXPECT_EQ(output.find(complaint), std::string::npos) << output;
