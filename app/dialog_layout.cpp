@@ -1,6 +1,7 @@
 #include "app/dialog_layout.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -25,9 +26,15 @@ wxWindow* FindDialogControl(wxDialog& dialog, int resourceId) {
   return dialog.FindWindow(DialogControlId(resourceId));
 }
 
-void CreateDialogControls(wxDialog& dialog, const DialogResource& resource) {
+void CreateDialogWindow(wxDialog& dialog, wxWindow* parent, const DialogResource& resource) {
   using K = DialogControlResource::Kind;
-  dialog.SetTitle(ToWx(resource.caption));
+  dialog.SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);  // only before Create
+  dialog.Create(parent, wxID_ANY, ToWx(resource.caption));
+  dialog.Bind(wxEVT_PAINT, [&dialog](wxPaintEvent&) {
+    wxPaintDC dc(&dialog);
+    dc.SetBackground(wxBrush(dialog.GetBackgroundColour()));
+    dc.Clear();
+  });
   auto create = [&](const DialogControlResource& c) {
     const wxPoint position = dialog.ConvertDialogToPixels(wxPoint(c.x, c.y));
     const wxSize size = dialog.ConvertDialogToPixels(wxSize(c.width, c.height));
