@@ -4,24 +4,25 @@
 // GTK3 menu paints solid black, any program's.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "app/about_dlg.h"
 #include "app/gui_tests/gui_fixture.h"
 #include "app/main_frame.h"
 #include "app/orvane_app.h"
-#include "app/setting_dialog_window.h"
 #include "platform/framework/document.h"
 #include "platform/framework/recent_file_list.h"
 #include "scene/velmora3d.h"
@@ -31,6 +32,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+extern char** environ;
 
 namespace {
 
@@ -155,10 +158,9 @@ MenuRows ReadMenuRows(const wxImage& image) {
   return rows;
 }
 
-// The screen centres of the menu bar's titles, found as the runs of inked
-// columns on the bar.
-std::vector<wxPoint> MenuTitleCentres(wxMenuBar& bar) {
-  const wxRect rect = bar.GetScreenRect();
+// The screen centres of the titles on the menu bar at `rect`, found as the
+// runs of inked columns.
+std::vector<wxPoint> MenuTitleCentres(const wxRect& rect) {
   const wxImage image = ScreenImage(rect);
   std::vector<wxPoint> centres;
   int start = -1, last = -1;
@@ -186,7 +188,7 @@ size_t ItemCount(wxMenu& menu) {
 // Clicks title `index` of the menu bar and waits for its menu to be open and
 // its picture to stop changing; gives the menu's screen rectangle and rows.
 std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, size_t index) {
-  const std::vector<wxPoint> titles = MenuTitleCentres(*frame.GetMenuBar());
+  const std::vector<wxPoint> titles = MenuTitleCentres(frame.GetMenuBar()->GetScreenRect());
   EXPECT_EQ(titles.size(), frame.GetMenuBar()->GetMenuCount());
   if (index >= titles.size()) return std::nullopt;
   wxUIActionSimulator simulator;
@@ -243,7 +245,7 @@ void SetRecentFiles(int count) {
 TEST(MenuPixels, EveryMenuOfTheBarOpensWholeWithItsFirstItemInItsFirstRow) {
   CMainFrame& frame = MainFrame();
   frame.Raise();
-  ASSERT_TRUE(WaitFor([&] { return frame.IsShownOnScreen() && MenuTitleCentres(*frame.GetMenuBar()).size() == 5; }));
+  ASSERT_TRUE(WaitFor([&] { return frame.IsShownOnScreen() && MenuTitleCentres(frame.GetMenuBar()->GetScreenRect()).size() == 5; }));
   wxMenuBar& bar = *frame.GetMenuBar();
   for (int recent : {0, 4}) {
     SetRecentFiles(recent);
@@ -261,78 +263,153 @@ TEST(MenuPixels, EveryMenuOfTheBarOpensWholeWithItsFirstItemInItsFirstRow) {
   SetRecentFiles(0);
 }
 
-// A dialog chosen from its menu, over the 3-D view of an open model, shows
-// its own pixels: no colour of the view beneath and the text of its OK button.
+namespace {
+
+// The real program, started on a model with a private home folder, and
+// ended (with its folder) when this goes.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::string& model) {
+    char pattern[] = "/tmp/orvane-pixels-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) home_ = pattern;
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+      env.push_back(std::string(name) + "=" + home_);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = ORVANE_PROGRAM;
+    std::string file = model;
+    char* argv[] = {program.data(), file.data(), nullptr};
+    if (posix_spawn(&pid_, ORVANE_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  }
+  ~RunningProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!home_.empty()) std::filesystem::remove_all(home_);
+  }
+
+  pid_t Pid() const { return pid_; }
+
+ private:
+  std::string home_;
+  pid_t pid_ = -1;
+};
+
+// The screen rectangle of the client area of the program's window titled
+// `title`, from the window manager's list of clients.
+std::optional<wxRect> ProgramWindow(pid_t pid, const std::string& title) {
+  Display* display = XDisplay();
+  const Window root = DefaultRootWindow(display);
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<wxRect> found;
+  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False, XA_WINDOW,
+                         &actual, &format, &count, &after, &data) != Success) {
+    return found;
+  }
+  const auto* clients = reinterpret_cast<const Window*>(data);
+  for (unsigned long i = 0; i < count && data != nullptr && !found; ++i) {
+    const std::vector<unsigned long> owner = WindowProperty(clients[i], "_NET_WM_PID", XA_CARDINAL, 1);
+    if (owner.empty() || static_cast<pid_t>(owner[0]) != pid) continue;
+    unsigned char* name = nullptr;
+    unsigned long length = 0;
+    if (XGetWindowProperty(display, clients[i], XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &actual, &format, &length, &after,
+                           &name) == Success &&
+        name != nullptr && std::string(reinterpret_cast<char*>(name), length) == title) {
+      XWindowAttributes attributes;
+      Window child = 0;
+      int x = 0, y = 0;
+      if (XGetWindowAttributes(display, clients[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+          XTranslateCoordinates(display, clients[i], root, 0, 0, &x, &y, &child) != 0) {
+        found = wxRect(x, y, attributes.width, attributes.height);
+      }
+    }
+    if (name != nullptr) XFree(name);
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// The menu bar's titles in the program's window `client`: the first band of
+// inked rows from its top holds them.
+std::vector<wxPoint> ProgramMenuTitles(const wxRect& client) {
+  const wxImage top = ScreenImage(wxRect(client.x, client.y, client.width, std::min(client.height, 60)));
+  const MenuRows rows = ReadMenuRows(top);
+  if (rows.bands.empty()) return {};
+  const MenuRows::Band& titles = rows.bands.front();
+  return MenuTitleCentres(wxRect(client.x, client.y + titles.top, client.width, titles.bottom - titles.top));
+}
+
+int CountPixels(const wxImage& image, const std::function<bool(int, int, int)>& which) {
+  int count = 0;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      count += which(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// The renderer's clear colour (30, 65, 90) and the lit model's pale yellow.
+bool IsViewPixel(int r, int g, int b) {
+  return (std::abs(r - 30) <= 3 && std::abs(g - 65) <= 3 && std::abs(b - 90) <= 3) || (r > 240 && g > 240 && b < 200);
+}
+
+}  // namespace
+
+// A dialog of the running program, chosen from its menu with a model open,
+// shows its own pixels at once: none of the animated 3-D view beneath, and
+// its texts.
 TEST(DialogPixels, TheSettingsAndAboutDialogsPaintTheirControlsOverTheView) {
-  CMainFrame& frame = MainFrame();
-  ASSERT_NE(theApp.OpenDocumentFile(kModel), nullptr);
-  frame.Raise();
-  ASSERT_TRUE(WaitFor([&] { return frame.IsShownOnScreen() && MenuTitleCentres(*frame.GetMenuBar()).size() == 5; }));
   struct Case {
     size_t menu;
-    std::function<bool(wxWindow*)> isDialog;
+    std::string title;
   };
-  const Case cases[] = {
-      {2, [](wxWindow* w) { return dynamic_cast<SettingDialogWindow*>(w) != nullptr; }},
-      {4, [](wxWindow* w) { return dynamic_cast<CAboutDlg*>(w) != nullptr; }},
-  };
+  const Case cases[] = {{2, "設定"}, {4, "バージョン情報 Orvane"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "menu " << c.menu);
-    const auto menu = ClickMenuTitle(frame, c.menu);
-    ASSERT_TRUE(menu);
-    const auto& [rect, rows] = *menu;
-
-    // Looked at from inside the dialog's modal loop, until it shows itself.
-    int viewPixels = -1, okInk = -1;
-    bool looked = false;
-    wxTimer look;
-    wxStopWatch watch;
-    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      wxDialog* dialog = nullptr;
-      for (wxWindow* window : wxTopLevelWindows) {
-        if (c.isDialog(window)) dialog = static_cast<wxDialog*>(window);
-      }
-      if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen() || looked) return;
-      const wxRect client(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
-      const wxImage image = ScreenImage(client);
-      viewPixels = 0;
-      for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-          // The renderer's clear colour (30, 65, 90) and the model's pale yellow.
-          const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-          const bool clear = std::abs(r - 30) <= 3 && std::abs(g - 65) <= 3 && std::abs(b - 90) <= 3;
-          const bool model = r > 240 && g > 240 && b < 200;
-          viewPixels += clear || model ? 1 : 0;
-        }
-      }
-      wxWindow* ok = dialog->FindWindow(wxID_OK);
-      const wxRect okRect = ok->GetScreenRect().Deflate(4);
-      const wxImage okImage = ScreenImage(okRect);
-      okInk = 0;
-      for (int y = 0; y < okImage.GetHeight(); ++y) {
-        for (int x = 0; x < okImage.GetWidth(); ++x) okInk += Luminance(okImage, x, y) < 100 ? 1 : 0;
-      }
-      // Painting may still be on its way: look again, up to the patience.
-      if ((viewPixels > 0 || okInk < 10) && watch.Time() < kPatienceMilliseconds) return;
-      looked = true;
-      dialog->EndModal(wxID_CANCEL);
-    });
-    look.Start(20);
-    // The first item of the open menu.
-    wxUIActionSimulator simulator;
-    const MenuRows::Band& first = rows.bands.front();
-    simulator.MouseMove(wxPoint(rect.x + rect.width / 3, rect.y + (first.top + first.bottom) / 2));
-    simulator.MouseClick();
-    EXPECT_TRUE(WaitFor([&] { return looked; })) << "the dialog did not open";
-    look.Stop();
-    EXPECT_EQ(viewPixels, 0) << "pixels of the 3-D view show through the dialog";
-    EXPECT_GE(okInk, 10) << "the OK button shows no text";
+    SCOPED_TRACE(c.title);
+    RunningProgram program(kModel);
+    ASSERT_GT(program.Pid(), 0);
+    std::optional<wxRect> main;
+    std::vector<wxPoint> titles;
     ASSERT_TRUE(WaitFor([&] {
-      for (wxWindow* window : wxTopLevelWindows) {
-        if (c.isDialog(window)) return false;
-      }
-      return true;
-    }));
+      main = ProgramWindow(program.Pid(), "box.fbx - Tavro Orvane 0.5");
+      if (main) titles = ProgramMenuTitles(*main);
+      return titles.size() == 5;
+    })) << "the main window with its five menu titles did not show";
+
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(titles[c.menu]);
+    simulator.MouseClick();
+    std::optional<wxRect> menu;
+    MenuRows rows;
+    ASSERT_TRUE(WaitFor([&] {
+      menu = OpenMenuRect();
+      if (menu) rows = ReadMenuRows(ScreenImage(*menu));
+      return menu && !rows.bands.empty();
+    })) << "the menu did not open";
+    const MenuRows::Band& first = rows.bands.front();
+    simulator.MouseMove(wxPoint(menu->x + menu->width / 3, menu->y + (first.top + first.bottom) / 2));
+    simulator.MouseClick();
+
+    int viewPixels = -1, ink = -1;
+    const bool shown = WaitFor([&] {
+      const std::optional<wxRect> dialog = ProgramWindow(program.Pid(), c.title);
+      if (!dialog) return false;
+      const wxImage image = ScreenImage(*dialog);
+      viewPixels = CountPixels(image, IsViewPixel);
+      ink = CountPixels(image, [](int r, int g, int b) { return r + g + b < 300; });
+      return viewPixels == 0 && ink > 50;
+    });
+    EXPECT_TRUE(shown) << "pixels of the view: " << viewPixels << ", of text: " << ink;
+    simulator.Char(WXK_ESCAPE);
   }
-  theApp.NewDocument();
 }
