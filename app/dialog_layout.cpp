@@ -22,9 +22,7 @@ int DialogControlId(int resourceId) {
   return resourceId < 0 ? wxID_ANY : resourceId;
 }
 
-wxWindow* FindDialogControl(wxDialog& dialog, int resourceId) {
-  return dialog.FindWindow(DialogControlId(resourceId));
-}
+wxWindow* FindDialogControl(wxDialog& dialog, int resourceId) { return dialog.FindWindow(DialogControlId(resourceId)); }
 
 void CreateDialogWindow(wxDialog& dialog, wxWindow* parent, const DialogResource& resource) {
   using K = DialogControlResource::Kind;
@@ -52,13 +50,9 @@ void CreateDialogWindow(wxDialog& dialog, wxWindow* parent, const DialogResource
         new wxStaticText(&dialog, id, text, position, size, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
         break;
       case K::Edit: new wxTextCtrl(&dialog, id, wxEmptyString, position, size, wxTE_LEFT); break;
-      case K::Radio:
-        new wxRadioButton(&dialog, id, text, position, size, c.startsGroup ? wxRB_GROUP : 0);
-        break;
+      case K::Radio: new wxRadioButton(&dialog, id, text, position, size, c.startsGroup ? wxRB_GROUP : 0); break;
       case K::GroupBox: new wxStaticBox(&dialog, id, text, position, size); break;
-      case K::Trackbar:
-        new wxSlider(&dialog, id, 0, 0, 100, position, size, wxSL_HORIZONTAL);
-        break;
+      case K::Trackbar: new wxSlider(&dialog, id, 0, 0, 100, position, size, wxSL_HORIZONTAL); break;
       case K::Frame: new wxPanel(&dialog, id, position, size, wxBORDER_SIMPLE); break;
       case K::Icon: new wxStaticBitmap(&dialog, id, ApplicationIconBundle().GetIcon(size), position, size); break;
     }

@@ -3,13 +3,12 @@
 // rounds. Counted in events, so that a loaded machine cannot fail it.
 
 #include <gtest/gtest.h>
-
-#include <map>
-
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
+
+#include <map>
 
 #include "app/animation_view.h"
 #include "app/gl_canvas.h"

@@ -7,6 +7,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +20,12 @@
 #include <string>
 #include <vector>
 
-#include <wx/menu.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
-
+#include "app/animation_view.h"
 #include "app/gui_tests/gui_fixture.h"
 #include "app/main_frame.h"
+#include "app/material_view.h"
 #include "app/orvane_app.h"
+#include "app/wx_lists.h"
 #include "platform/framework/document.h"
 #include "platform/framework/recent_file_list.h"
 #include "scene/velmora3d.h"
@@ -148,9 +151,11 @@ struct MenuRows {
 MenuRows ReadMenuRows(const wxImage& image) {
   MenuRows rows;
   rows.height = image.GetHeight();
+  // Clear of the rounded corners, whose edge pixels are dark.
+  const int margin = image.GetWidth() / 20;
   for (int y = 0; y < image.GetHeight(); ++y) {
     bool ink = false;
-    for (int x = 0; x < image.GetWidth() && !ink; ++x) ink = Luminance(image, x, y) < kInk;
+    for (int x = margin; x < image.GetWidth() - margin && !ink; ++x) ink = Luminance(image, x, y) < kInk;
     if (!ink) continue;
     if (rows.bands.empty() || rows.bands.back().bottom < y) rows.bands.push_back({y, y + 1});
     rows.bands.back().bottom = y + 1;
@@ -185,15 +190,9 @@ size_t ItemCount(wxMenu& menu) {
   return count;
 }
 
-// Clicks title `index` of the menu bar and waits for its menu to be open and
-// its picture to stop changing; gives the menu's screen rectangle and rows.
-std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, size_t index) {
-  const std::vector<wxPoint> titles = MenuTitleCentres(frame.GetMenuBar()->GetScreenRect());
-  EXPECT_EQ(titles.size(), frame.GetMenuBar()->GetMenuCount());
-  if (index >= titles.size()) return std::nullopt;
-  wxUIActionSimulator simulator;
-  simulator.MouseMove(titles[index]);
-  simulator.MouseClick();
+// Waits for a menu to be open and its picture to stop changing; gives the
+// menu's screen rectangle and rows.
+std::optional<std::pair<wxRect, MenuRows>> WaitForOpenMenu() {
   std::optional<wxRect> rect;
   wxImage last;
   MenuRows rows;
@@ -208,9 +207,20 @@ std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, siz
     rows = ReadMenuRows(image);
     return same && !rows.bands.empty();
   });
-  EXPECT_TRUE(settled) << "menu " << index << " did not open with its text";
+  EXPECT_TRUE(settled) << "no menu opened with its text";
   if (!settled) return std::nullopt;
   return std::make_pair(*rect, rows);
+}
+
+// Clicks title `index` of the menu bar and waits for its menu.
+std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, size_t index) {
+  const std::vector<wxPoint> titles = MenuTitleCentres(frame.GetMenuBar()->GetScreenRect());
+  EXPECT_EQ(titles.size(), frame.GetMenuBar()->GetMenuCount());
+  if (index >= titles.size()) return std::nullopt;
+  wxUIActionSimulator simulator;
+  simulator.MouseMove(titles[index]);
+  simulator.MouseClick();
+  return WaitForOpenMenu();
 }
 
 void CloseMenu() {
@@ -225,10 +235,11 @@ void CloseMenu() {
 void ExpectWhole(const MenuRows& rows, size_t items, const std::string& what) {
   SCOPED_TRACE(what);
   ASSERT_EQ(rows.bands.size(), items) << "text bands in " << rows.height << " rows";
-  // An item's margins are smaller than its text; a scroll arrow's row is not.
+  // A menu's margins are no taller than a line of text; a scroll arrow's
+  // row is twice that.
   const int text = rows.bands.front().bottom - rows.bands.front().top;
-  EXPECT_LT(rows.bands.front().top, text) << "a blank band above the first item";
-  EXPECT_LT(rows.height - rows.bands.back().bottom, text) << "room below the last item (a scroll arrow)";
+  EXPECT_LE(rows.bands.front().top, text) << "a blank band above the first item";
+  EXPECT_LE(rows.height - rows.bands.back().bottom, text) << "room below the last item (a scroll arrow)";
 }
 
 void SetRecentFiles(int count) {
@@ -245,7 +256,8 @@ void SetRecentFiles(int count) {
 TEST(MenuPixels, EveryMenuOfTheBarOpensWholeWithItsFirstItemInItsFirstRow) {
   CMainFrame& frame = MainFrame();
   frame.Raise();
-  ASSERT_TRUE(WaitFor([&] { return frame.IsShownOnScreen() && MenuTitleCentres(frame.GetMenuBar()->GetScreenRect()).size() == 5; }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return frame.IsShownOnScreen() && MenuTitleCentres(frame.GetMenuBar()->GetScreenRect()).size() == 5; }));
   wxMenuBar& bar = *frame.GetMenuBar();
   for (int recent : {0, 4}) {
     SetRecentFiles(recent);
@@ -261,6 +273,50 @@ TEST(MenuPixels, EveryMenuOfTheBarOpensWholeWithItsFirstItemInItsFirstRow) {
     CloseMenu();
   }
   SetRecentFiles(0);
+}
+
+// The lists' popups, each opened by a right click on its list.
+TEST(MenuPixels, TheListsPopupsOpenWhole) {
+  CMainFrame& frame = MainFrame();
+  g_pScene->Reset();
+  theApp.GetDocument()->UpdateAllViews(nullptr, 1);
+  struct Case {
+    wxWindow& rows;
+    size_t items;  // add and delete; load, one-frame pose and delete
+  };
+  const Case cases[] = {{ListRowsWindow(*frame.GetMaterialView()->GetListCtrl()), 2},
+                        {ListRowsWindow(*frame.GetAnimationView()->GetListCtrl()), 3}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WaitFor([&] { return c.rows.IsShownOnScreen(); }));
+    // A popup runs its own loop until it closes: it is looked at from a
+    // timer, which closes it once its picture has settled.
+    wxUIActionSimulator simulator;
+    std::optional<MenuRows> shown;
+    wxImage last;
+    wxStopWatch watch;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (shown) return;
+      const std::optional<wxRect> rect = OpenMenuRect();
+      if (!rect) return;
+      const wxImage image = ScreenImage(*rect);
+      const MenuRows rows = ReadMenuRows(image);
+      const bool same = last.IsOk() && last.GetSize() == image.GetSize() &&
+                        memcmp(last.GetData(), image.GetData(), image.GetWidth() * image.GetHeight() * 3) == 0;
+      last = image;
+      if ((same && !rows.bands.empty()) || watch.Time() > kPatienceMilliseconds) {
+        shown = rows;
+        simulator.Char(WXK_ESCAPE);
+      }
+    });
+    look.Start(20);
+    simulator.MouseMove(c.rows.ClientToScreen(wxPoint(20, 40)));
+    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(WaitFor([&] { return shown && !OpenMenuRect(); })) << "the popup did not open and close";
+    look.Stop();
+    ASSERT_TRUE(shown);
+    ExpectWhole(*shown, c.items, "list popup");
+  }
 }
 
 namespace {
