@@ -29,6 +29,12 @@ void ResetFrameRate();
 // last value) ticks have passed since the last one.
 float ComputeFrameRate(unsigned target);
 
+// The largest finite value the meter gives: a value comes at the latest
+// with the 61st tick since the last (the window is at most 60 ticks), and
+// the clock counts whole milliseconds, so 61 ticks in 1 ms give 61 x 999.
+// Its text, "FPS 60939.000000", has the most digits the pane must show.
+constexpr float kLargestFrameRate = 61.0f * 999.0f;
+
 // One tick of the meter for the scene's frame-rate choice (0 = 30 frames per
 // second, anything else 60): counts it, moves the clock on by at most
 // 1000 ms, and gives the pane text "FPS %f" when a new value is at least 0.

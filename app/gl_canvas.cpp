@@ -32,8 +32,8 @@ GlCanvasWindow::~GlCanvasWindow() = default;
 
 bool GlCanvasWindow::WaitUntilShownOnScreen(int milliseconds) {
   // The start runs before the main loop; a loop of its own takes the
-  // window events only, so a click on the half-made frame waits until the
-  // frame is complete.
+  // window events only, so a click on the frame waits until its graphics
+  // are set up.
   wxGUIEventLoop loop;
   wxStopWatch watch;
   while (!(IsShownOnScreen() && IsRealised()) && watch.Time() < milliseconds) {

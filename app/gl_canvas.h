@@ -18,8 +18,7 @@ class GlCanvasWindow : public wxGLCanvas {
   bool HasContext() const { return context_ != nullptr && context_->IsOK(); }
 
   // Whether the canvas has its window on the display, which the context
-  // needs before it can be made current. Under a window manager a frame
-  // shown just now is mapped only once the manager has taken it in.
+  // needs before it can be made current: once its frame is shown.
   bool IsRealised() const { return GetXWindow() != 0; }
 
   // Runs the toolkit's window events (no user input) until the canvas is

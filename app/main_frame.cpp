@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/dnd.h>
 #include <wx/listctrl.h>
@@ -75,6 +77,33 @@ wxMenu* MenuFromPopup(const MenuItemResource& popup) {
   return menu;
 }
 
+// The width of a status-bar pane that shows each of `texts` whole in the
+// bar's font: the bar draws a pane's text inside the pane less its border
+// on either side, and 2 pixels in from that field's edges (the generic
+// status bar's text margin, which the toolkit's bar is).
+int StatusPaneWidth(const wxStatusBar& bar, const std::vector<wxString>& texts) {
+  constexpr int kTextMargin = 2;
+  int widest = 0;
+  for (const wxString& text : texts) widest = std::max(widest, bar.GetTextExtent(text).x);
+  return widest + 2 * (bar.GetBorderX() + kTextMargin);
+}
+
+// The frame-rate pane's widest texts: its first text, and the meter's
+// longest value written with each digit, since a font's digits may differ
+// in width.
+std::vector<wxString> WidestFrameRateTexts() {
+  std::vector<wxString> texts = {ToWx(std::string(LoadResourceString(ID_INDICATOR_FPS)))};
+  const wxString longest = ToWx(framework::Format("FPS %f", static_cast<double>(kLargestFrameRate)));
+  for (wxChar digit = '0'; digit <= '9'; ++digit) {
+    wxString text = longest;
+    for (wxString::iterator c = text.begin(); c != text.end(); ++c) {
+      if (wxIsdigit(*c)) *c = digit;
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 class FileDropTarget : public wxFileDropTarget {
  public:
   explicit FileDropTarget(framework::Application& application) : application_(application) {}
@@ -107,19 +136,27 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Create(framework::Document& document) {
   CreateMenus();
-  // The graphics context needs a window on the screen.
-  Show();
-  if (!OnCreateClient(document)) return false;
+  OnCreateClient(document);
   if (!CreateToolBarWithTexts()) return false;
   if (!CreateStatusBarWithIndicators()) return false;
   SetToolBarTexts();
   BindEventHandlers();
   SetDropTarget(new FileDropTarget(m_application));
+  // The frame is whole before the window manager sees it. Its window keeps
+  // the size given to the constructor: with a client size set, the toolkit
+  // shows the frame at once; otherwise it first asks the manager for its
+  // frame extents to fit the decorations in, and openbox answers that with
+  // a configure event for the hidden 2x1 placeholder window, which makes the
+  // toolkit lay the frame out at 2x1 (negative sizes inside) and map it at
+  // the menu bar's natural size.
+  SetClientSize(GetClientSize());
   Layout();
-  return true;
+  Show();
+  // The graphics context needs the canvas's window on the screen.
+  return m_pView3D->OnInitialShow();
 }
 
-bool CMainFrame::OnCreateClient(framework::Document& document) {
+void CMainFrame::OnCreateClient(framework::Document& document) {
   // The whole client area at creation time: the bars do not exist yet.
   const wxSize client = GetClientSize();
   m_wndSplitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, client, wxSP_3D | wxSP_LIVE_UPDATE);
@@ -132,10 +169,7 @@ bool CMainFrame::OnCreateClient(framework::Document& document) {
   m_pMaterialView = std::make_unique<CMaterialView>(m_wndLeftSplitter);
   m_pAnimationView = std::make_unique<CAnimationView>(m_wndLeftSplitter);
   m_pView3D = std::make_unique<COrvaneView>();
-  if (!m_pView3D->OnCreate(m_wndSplitter)) {
-    m_pView3D.reset();
-    return false;
-  }
+  m_pView3D->OnCreate(m_wndSplitter);
   m_wndLeftSplitter->SplitHorizontally(m_pMaterialView->GetListCtrl(), m_pAnimationView->GetListCtrl(), h);
   m_wndSplitter->SplitVertically(m_wndLeftSplitter, m_pView3D->GetCanvas(), kLeftColumnWidth);
 
@@ -147,7 +181,6 @@ bool CMainFrame::OnCreateClient(framework::Document& document) {
   TrackActiveView(*m_pView3D->GetCanvas(), *m_pView3D);
   SetActiveView(m_pView3D.get());
   ResetFrameRate();
-  return true;
 }
 
 void CMainFrame::TrackActiveView(wxWindow& window, framework::View& view) {
@@ -213,9 +246,9 @@ bool CMainFrame::CreateStatusBarWithIndicators() {
   const std::vector<int>& indicators = StatusBarIndicators();
   int widths[kStatusPanes] = {-1};
   for (int i = 1; i < kStatusPanes; ++i) {
-    const wxString text = ToWx(std::string(LoadResourceString(indicators[i])));
-    widths[i] = m_wndStatusBar->GetTextExtent(text).x + 12;
+    widths[i] = StatusPaneWidth(*m_wndStatusBar, {ToWx(std::string(LoadResourceString(indicators[i])))});
   }
+  widths[kFpsPane] = StatusPaneWidth(*m_wndStatusBar, WidestFrameRateTexts());
   m_wndStatusBar->SetStatusWidths(kStatusPanes, widths);
   m_wndStatusBar->SetStatusText(ToWx(std::string(LoadResourceString(AFX_IDS_IDLEMESSAGE))), 0);
   m_wndStatusBar->SetStatusText(ToWx(std::string(LoadResourceString(ID_INDICATOR_FPS))), kFpsPane);

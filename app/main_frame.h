@@ -30,9 +30,10 @@ class CMainFrame : public wxFrame, public framework::Frame {
   explicit CMainFrame(framework::Application& application);
   ~CMainFrame() override;
 
-  // Shows the frame, builds the client with the three views of `document`,
-  // the toolbar and the status bar. False when anything fails (the 3-D view
-  // cannot set up its graphics): the caller destroys the frame.
+  // Builds the client with the three views of `document`, the toolbar and
+  // the status bar, shows the frame and sets up the 3-D view's graphics.
+  // False when anything fails (the 3-D view cannot set up its graphics): the
+  // caller destroys the frame.
   bool Create(framework::Document& document);
 
   // Releases the views (the 3-D view first gives back its graphics objects)
@@ -71,7 +72,7 @@ class CMainFrame : public wxFrame, public framework::Frame {
   Handler FindCommandHandler(unsigned id) override;
 
  private:
-  bool OnCreateClient(framework::Document& document);
+  void OnCreateClient(framework::Document& document);
   bool CreateToolBarWithTexts();
   bool CreateStatusBarWithIndicators();
   void SetToolBarTexts();

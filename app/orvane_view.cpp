@@ -18,18 +18,15 @@ COrvaneView::~COrvaneView() {
 }
 
 namespace {
-// How long the start waits for the window manager to put the frame on the
-// screen before the graphics are set up.
+// How long the start waits for the shown frame's canvas to get its window
+// on the screen before the graphics are set up.
 constexpr int kShowTimeoutMs = 10000;
 }  // namespace
 
-bool COrvaneView::OnCreate(wxWindow* parent) {
-  m_canvas = new GlCanvasWindow(parent);
-  if (!m_canvas->WaitUntilShownOnScreen(kShowTimeoutMs) || !InitSceneDevice(m_canvas->GpuWindow())) {
-    m_canvas->Destroy();
-    m_canvas = nullptr;
-    return false;
-  }
+void COrvaneView::OnCreate(wxWindow* parent) { m_canvas = new GlCanvasWindow(parent); }
+
+bool COrvaneView::OnInitialShow() {
+  if (!m_canvas->WaitUntilShownOnScreen(kShowTimeoutMs) || !InitSceneDevice(m_canvas->GpuWindow())) return false;
   BindEventHandlers();
   return true;
 }

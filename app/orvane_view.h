@@ -20,10 +20,12 @@ class COrvaneView : public framework::View {
   // Deletes the scene object and clears g_pScene.
   ~COrvaneView() override;
 
-  // Creates the canvas in `parent`, waits until it is on the screen (the
-  // frame is shown already) and sets up the graphics objects on it; false
-  // when either fails (the canvas is destroyed again).
-  bool OnCreate(wxWindow* parent);
+  // Creates the canvas in `parent`; its graphics wait until it is shown.
+  void OnCreate(wxWindow* parent);
+
+  // Once the frame is shown: waits until the canvas is on the screen and
+  // sets up the graphics objects on it; false when either fails.
+  bool OnInitialShow();
 
   // Releases the graphics objects (clearing the scene) and stops timer 1.
   // The canvas is destroyed with its parent afterwards.

@@ -72,9 +72,12 @@ class COrvaneDoc : public framework::Document {
   //   path (added to the recent-file list), a new loader imports the named
   //   model file from the document's folder keeping the document's
   //   materials, and every named animation file is imported in order; the
-  //   names (and material-number lists) of those that fail are dropped.
-  //   When the model file cannot be opened no animation is imported and the
-  //   names and lists stay as stored, so a save keeps them.
+  //   names (and material-number lists) of those that fail are dropped,
+  //   but for those refused for their size (the import's byte limit, or the
+  //   end of memory): their names and lists move after those of the
+  //   animations that loaded, so a save keeps them. When the model file
+  //   cannot be opened no animation is imported and the names and lists
+  //   stay as stored, so a save keeps them.
   // - "fbx": the path becomes "無題" in the file's folder, a new loader
   //   imports the file with its own materials, and the scene's FBX file name
   //   becomes the file's name.
@@ -107,8 +110,10 @@ class COrvaneDoc : public framework::Document {
   // exports change neither the path nor the modified flag.
   void OnFileSaveAs();
   // Load animation: the motion-file dialog, the import into every model,
-  // the file's name (without folder) appended to the scene's animation
-  // files, AssignAllMaterials and hint 1. A failed import changes nothing.
+  // the file's name (without folder) added to the scene's animation files
+  // after those of the animations (before the names an open kept for files
+  // it refused for their size), AssignAllMaterials and hint 1. A failed
+  // import changes nothing.
   void OnLoadAnimation();
   // Settings: the settings dialog (template 313) with the scene's smoothing
   // angle and frame-rate choice; on OK they go into the scene, every model
@@ -131,7 +136,9 @@ class COrvaneDoc : public framework::Document {
 // The newest animation draws every material slot with its own material:
 // with a model in the scene, the material-number lists are made as many as
 // the first model's animations (new lists empty, surplus ones dropped) and
-// the last becomes 0, 1, ..., M - 1 for the scene's M materials.
+// the last becomes 0, 1, ..., M - 1 for the scene's M materials. Lists of
+// names beyond the animations (motion files an open refused for their
+// size) stay after it, as many as there are such names.
 void AssignAllMaterials();
 
 // The extension of `path` as the document sees it: the text after the last

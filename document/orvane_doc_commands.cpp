@@ -1,7 +1,10 @@
 // The document's commands: Open, Save, Save As, Load animation, and the
 // command table. Settings is in setting_dialog.cpp.
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <numeric>
 
 #include "document/exporters.h"
@@ -47,11 +50,24 @@ std::string ExportFailureText(const std::string& path, std::exception_ptr failur
 void AssignAllMaterials() {
   CVelmora3D& scene = *g_pScene;
   if (scene.m_models.empty()) return;
-  scene.m_animationMaterials.resize(scene.m_models.front().m_animations.size());
-  if (scene.m_animationMaterials.empty()) return;
-  std::vector<int>& newest = scene.m_animationMaterials.back();
-  newest.resize(scene.m_materials.size());
-  std::iota(newest.begin(), newest.end(), 0);
+  std::vector<std::vector<int>>& lists = scene.m_animationMaterials;
+  const size_t count = scene.m_models.front().m_animations.size();
+  if (count == 0) {
+    lists.clear();
+    return;
+  }
+  // The names after the animations' own are those of motion files an open
+  // refused for their size; their lists stay after the newest animation's.
+  const size_t newest = count - 1;
+  const size_t keptNames = scene.m_animationFiles.size() > count ? scene.m_animationFiles.size() - count : 0;
+  const size_t keep = lists.size() > newest ? std::min(lists.size() - newest, keptNames) : 0;
+  const auto from = lists.begin() + static_cast<std::ptrdiff_t>(std::min(newest, lists.size()));
+  std::vector<std::vector<int>> kept(std::make_move_iterator(from),
+                                     std::make_move_iterator(from + static_cast<std::ptrdiff_t>(keep)));
+  lists.resize(newest);
+  std::vector<int>& numbers = lists.emplace_back(scene.m_materials.size());
+  std::iota(numbers.begin(), numbers.end(), 0);
+  lists.insert(lists.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
 }
 
 void COrvaneDoc::OnFileOpen() {
@@ -109,7 +125,12 @@ void COrvaneDoc::OnLoadAnimation() {
   if (!ImportAnimationFile(chosen.path, *m_pLoader)) return;
   std::string name;
   GetFileNamePart(name, chosen.path);
-  g_pScene->m_animationFiles.push_back(name);
+  // Before the names an open kept for motion files it refused for their
+  // size, so that the names stay in step with the animations.
+  std::vector<std::string>& files = g_pScene->m_animationFiles;
+  size_t at = files.size();
+  if (!g_pScene->m_models.empty()) at = std::min(g_pScene->m_models.front().m_animations.size() - 1, at);
+  files.insert(files.begin() + static_cast<std::ptrdiff_t>(at), name);
   AssignAllMaterials();
   ContentChanged(*this, ModifiedFlag::Keep);
 }

@@ -88,23 +88,49 @@ bool ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, b
   return false;
 }
 
-// Imports the document's animation files in order and drops the names, and
-// the material-number lists at the same positions, of those that fail, so
-// every animation that loaded keeps the list stored for it.
+// Imports the document's animation files in order. The names, and the
+// material-number lists at the same positions, of those that fail are
+// dropped, so every animation that loaded keeps the list stored for it;
+// those refused only for their size (the import's limit or the end of
+// memory) are work the user did not ask to lose: their names and lists are
+// kept after those of the animations that loaded, where no animation reads
+// them, so that a save keeps them.
 void ImportDocumentAnimations(CFbxLoader& loader) {
   CVelmora3D& scene = *g_pScene;
-  std::vector<size_t> failed;
   // A copy: the names are read while the import runs.
   const std::vector<std::string> names = scene.m_animationFiles;
+  std::vector<size_t> loaded, kept;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!ImportAnimationFile(names[i], loader)) failed.push_back(i);
+    bool tooLarge = false;
+    if (ImportAnimationFile(names[i], loader, kAnimationByteLimit, &tooLarge)) {
+      loaded.push_back(i);
+    } else if (tooLarge) {
+      kept.push_back(i);
+    }
   }
-  for (size_t k = failed.size(); k-- > 0;) {
-    const size_t at = failed[k];
-    scene.m_animationFiles.erase(scene.m_animationFiles.begin() + static_cast<std::ptrdiff_t>(at));
-    if (at < scene.m_animationMaterials.size())
-      scene.m_animationMaterials.erase(scene.m_animationMaterials.begin() + static_cast<std::ptrdiff_t>(at));
+  std::vector<size_t> order = loaded;
+  order.insert(order.end(), kept.begin(), kept.end());
+
+  std::vector<std::vector<int>>& lists = scene.m_animationMaterials;
+  // Up to the last position in the new order that has a stored list; a name
+  // before it without one (a document can hold fewer lists than names) gets
+  // an empty list, which draws as no list does.
+  size_t listed = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (order[k] < lists.size()) listed = k + 1;
   }
+  std::vector<std::vector<int>> ordered(listed);
+  for (size_t k = 0; k < listed; ++k) {
+    if (order[k] < lists.size()) ordered[k] = std::move(lists[order[k]]);
+  }
+  // Lists beyond the names stay, after the others.
+  for (size_t i = names.size(); i < lists.size(); ++i) ordered.push_back(std::move(lists[i]));
+  lists = std::move(ordered);
+
+  std::vector<std::string> files;
+  files.reserve(order.size());
+  for (size_t i : order) files.push_back(names[i]);
+  scene.m_animationFiles = std::move(files);
 }
 
 // Why the model file at `path` could not be read, as the user can act on it.
@@ -133,13 +159,15 @@ std::string ModelFileProblem(const std::string& path, const fbx::Error& status) 
 }
 
 // The message for a model file that could not be read, or read only in
-// part; none when it was read whole or no model file is named.
+// part; none when it was read whole or no model file is named. A damaged
+// file of which no mesh and no material could be read counts as not read.
 std::optional<std::string> ModelFileReport(const std::string& name, const CFbxLoader& loader) {
   const bool opened = loader.m_pScene != nullptr;
   if (name.empty() || (opened && !loader.m_loadStatus)) return std::nullopt;
+  const bool kept = opened && (!loader.m_meshes.empty() || !loader.m_materialRecords.empty());
   const std::string path = framework::FullPath(name);
-  const std::string headline = opened ? "モデルファイル %1 は一部しか読み込めませんでした。"
-                                      : "モデルファイル %1 を読み込めませんでした。";
+  const std::string headline =
+      kept ? "モデルファイル %1 は一部しか読み込めませんでした。" : "モデルファイル %1 を読み込めませんでした。";
   return framework::FormatString1(headline, path) + "\n" + ModelFileProblem(path, loader.m_loadStatus);
 }
 

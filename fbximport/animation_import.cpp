@@ -25,7 +25,8 @@ void Report(const char* text) {
 
 }  // namespace
 
-bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit) {
+bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLong) {
+  if (tooLong) *tooLong = false;
   if (!m_pManager) {
     // No model file was ever loaded: there is no manager to read into.
     Report(kInitFailed);
@@ -48,6 +49,7 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit) {
     // Refused before it replaces anything: the models keep moving by the
     // motion file loaded before.
     scene->Destroy();
+    if (tooLong) *tooLong = true;
     Report(kReadFailed);
     return false;
   }
@@ -102,53 +104,55 @@ void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>
 
 namespace {
 
-// What a frame of a model costs beyond its matrices, counted in matrices:
-// its own list (header and heap block) and the frame's evaluation set-up,
-// so that a take of many frames of few bones is bounded in time too.
-constexpr size_t kFrameOverhead = 4;
+// What one stored frame of `matrices` matrices takes: its entry in the
+// animation's list of frames, the matrices and the heap block's header.
+constexpr size_t kHeapBlockHeader = 16;
+size_t FrameBytes(size_t matrices) {
+  return sizeof(std::vector<Matrix4>) + matrices * sizeof(Matrix4) + (matrices > 0 ? kHeapBlockHeader : 0);
+}
 
-// What one frame costs over all models: each model's bones, or a whole
-// identity palette for a model without bones, and the frame's overhead.
-size_t CostPerFrame(const CFbxLoader& loader, const CVelmora3D& scene) {
-  size_t cost = 0;
+// What one frame of a new animation takes over all models: each model's
+// bones, or a whole identity palette for a model without bones.
+size_t BytesPerFrame(const CFbxLoader& loader, const CVelmora3D& scene) {
+  size_t bytes = 0;
   for (size_t m = 0; m < scene.m_models.size(); ++m) {
     const bool bones = m < loader.m_meshes.size() && !loader.m_meshes[m].boneNames.empty();
-    cost += (bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize) + kFrameOverhead;
+    bytes += FrameBytes(bones ? loader.m_meshes[m].boneNames.size() : kBonePaletteSize);
   }
-  return cost;
+  return bytes;
 }
 
-// What the scene's animations hold now, counted as CostPerFrame counts.
-size_t StoredCost(const CVelmora3D& scene) {
-  size_t cost = 0;
+// What the frames of the scene's animations take now.
+size_t StoredBytes(const CVelmora3D& scene) {
+  size_t bytes = 0;
   for (const CModel& model : scene.m_models) {
     for (const BoneAnimation& animation : model.m_animations) {
-      for (const std::vector<Matrix4>& frame : animation.frames) cost += frame.size() + kFrameOverhead;
+      for (const std::vector<Matrix4>& frame : animation.frames) bytes += FrameBytes(frame.capacity());
     }
   }
-  return cost;
+  return bytes;
 }
 
-// The frames a new animation may have within both limits; any number when
-// nothing would be stored.
-int32_t FrameLimit(size_t perFrame, size_t stored, const AnimationLimits& limits) {
+// The frames a new animation may have within `byteLimit` and
+// kTakeFrameLimit; any number when nothing would be stored or evaluated.
+int32_t FrameLimit(size_t perFrame, size_t stored, size_t byteLimit) {
   if (perFrame == 0) return std::numeric_limits<int32_t>::max();
-  const size_t room = std::min(limits.perImport, limits.scene - std::min(stored, limits.scene));
-  return static_cast<int32_t>(std::min<size_t>(room / perFrame, std::numeric_limits<int32_t>::max()));
+  const size_t room = byteLimit - std::min(stored, byteLimit);
+  return static_cast<int32_t>(std::min<size_t>(room / perFrame, kTakeFrameLimit));
 }
-
 
 }  // namespace
 
-bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, const AnimationLimits& limits) {
+bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   if (loader.m_materialRecords.empty()) return false;
   CVelmora3D& scene = *g_pScene;
   size_t appended = 0;  // models that received the new animation
   // Running out of memory ends this import, not the program: whatever it
   // added to the models is taken back.
   try {
-    const size_t perFrame = CostPerFrame(loader, scene);
-    if (!loader.LoadAnimation(path.c_str(), FrameLimit(perFrame, StoredCost(scene), limits))) return false;
+    const int32_t frameLimit = FrameLimit(BytesPerFrame(loader, scene), StoredBytes(scene), byteLimit);
+    if (!loader.LoadAnimation(path.c_str(), frameLimit, tooLarge)) return false;
 
     const int32_t frameCount = FrameCount(loader.m_endFrame);
     std::string name;
@@ -177,6 +181,7 @@ bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, const Anim
   } catch (const std::length_error&) {
   }
   for (size_t m = 0; m < appended; ++m) scene.m_models[m].m_animations.pop_back();
+  if (tooLarge) *tooLarge = true;
   Report(kReadFailed);
   return false;
 }

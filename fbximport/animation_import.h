@@ -3,19 +3,25 @@
 // every model of the scene.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CFbxLoader;
 
-// Limits on the frames an animation import stores, counted in matrices of
-// 64 bytes, with 4 more per frame of each model for the frame's own list
-// and its evaluation. Within the defaults the longest take accepted imports
-// in seconds and under 150 MB (60 animated bones: about 9 minutes), and the
-// scene's animations together stay under about 2 GiB.
-struct AnimationLimits {
-  size_t perImport = size_t{1} << 21;  // one motion file, over all models
-  size_t scene = size_t{1} << 25;      // every animation of the scene with the new one
-};
+// The most memory that the frames of all the scene's animations may take
+// together, a new animation's included: one motion file may take whatever
+// the scene's animations leave of it. Counted as the frames are held: per
+// frame of a model, its matrices of 64 bytes (a whole palette of 128 for a
+// model without bones), its list's heap block and its entry in the
+// animation. A minute at 60 frames per second on 20 meshes without bones
+// takes about 590 MB, on 20 meshes of 60 bones about 280 MB.
+inline constexpr size_t kAnimationByteLimit = size_t{2} << 30;
+
+// The most frames one take may have, 2^19 (2 h 25 min at 60 frames per
+// second): every frame evaluates the motion file's nodes, so a take of
+// many frames of few bones, which the byte limit lets through, is bounded
+// in time too.
+inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
 
 // Imports the motion file `path` (UTF-8, this machine's path; a name
 // without folder is taken from the current directory) with `loader`, which
@@ -25,9 +31,12 @@ struct AnimationLimits {
 // including, the end of the file's first take. False, with nothing changed,
 // when the loader holds no material record (no message), when the motion
 // file cannot be read or has no take (after the loader's message), and,
-// after "アニメーション読み込み失敗", when its frames would pass either of
-// `limits` (the animation scene and its node map then stay those of the
-// motion file loaded before) or when memory runs out during the import
-// (whatever it added to the models is taken back). True also when the
-// scene has no model.
-bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, const AnimationLimits& limits = {});
+// after "アニメーション読み込み失敗", when its take has more than
+// kTakeFrameLimit frames or its frames would take the scene's animations
+// past `byteLimit` bytes (the animation scene and its
+// node map then stay those of the motion file loaded before) or when memory
+// runs out during the import (whatever it added to the models is taken
+// back); `tooLarge`, when given, then tells that the file was refused for
+// its size alone. True also when the scene has no model.
+bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit = kAnimationByteLimit,
+                         bool* tooLarge = nullptr);

@@ -56,8 +56,9 @@ class CFbxLoader final : public NodeMatrixProvider {
   // false, after "アニメーション読み込み失敗", when it has no take (the new
   // scene then stays, with an empty node map) or when its take has more
   // than `frameLimit` frames (the new scene is dropped; the animation
-  // scene, its node map and m_endFrame stay as they were).
-  bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX);
+  // scene, its node map and m_endFrame stay as they were; `tooLong`, when
+  // given, tells this case from the others).
+  bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX, bool* tooLong = nullptr);
 
   // Appends to `matrices` (expected empty) the bone palette of mesh
   // `meshIndex` at `frame` (frames of 1/60 s): per bone, in the order of the

@@ -61,6 +61,30 @@ class CornerUVs {
   bool indexed_ = false;
 };
 
+// The steps that read the corners, a batch at a time rather than into lists
+// of all corners: a large mesh would otherwise hold 12 bytes per corner for
+// its control-point numbers and positions, and 64 per assembled vertex.
+
+// The control-point numbers of corners [first, first + count) of the
+// triangles, three per polygon (-1 for a missing corner).
+void ReadTriangleCorners(const fbx::Mesh& mesh, size_t first, size_t count, int32_t* points) {
+  for (size_t i = 0; i < count; ++i) {
+    points[i] = mesh.GetPolygonVertex(static_cast<int>((first + i) / 3), static_cast<int>((first + i) % 3));
+  }
+}
+
+// The positions of those corners, from their control-point numbers.
+void ReadPositions(const fbx::Mesh& mesh, const int32_t* points, size_t count, MeshVertex* vertices) {
+  for (size_t i = 0; i < count; ++i) vertices[i].position = PositionOf(mesh, points[i]);
+}
+
+// The texture coordinates of corners [first, first + count).
+void ReadUVs(const CornerUVs& uvs, size_t first, const int32_t* points, size_t count, MeshVertex* vertices) {
+  for (size_t i = 0; i < count; ++i) {
+    vertices[i].texcoord = uvs.Of(static_cast<int>((first + i) / 3), static_cast<int>((first + i) % 3), points[i]);
+  }
+}
+
 }  // namespace
 
 ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
@@ -71,15 +95,13 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
     record.inverseRestGlobal = ToMatrix4(node->EvaluateGlobalTransform().Inverse());
   }
 
-  // Corners 0 to 2 of every polygon (-1 for missing corners), read one at
-  // a time rather than listed: a large mesh would otherwise hold 12 bytes
-  // per corner.
+  // Corners 0 to 2 of every polygon.
   const size_t triangles = static_cast<size_t>(mesh.GetPolygonCount());
   const size_t corners = triangles * 3;
   const CornerUVs uvs(mesh);
   // Skin records per control point: the corners of one point share its
   // record, so there is no need for a list per corner.
-  const std::vector<SkinVertex> skin = ReadControlPointSkin(mesh, record);
+  const std::vector<SkinVertex> skin = ReadSkin(mesh, record);
 
   // Material per triangle, by name through the loader's map. The node's
   // materials are looked up once per material number. Whatever is missing
@@ -102,8 +124,6 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
     }
   }
 
-  // Each corner's vertex is assembled and looked up at once, rather than
-  // listed first: that would be 64 bytes per corner.
   // Distinct vertices usually number about as many as control points.
   const size_t points = static_cast<size_t>(mesh.GetControlPointsCount());
   ReservePopulated(record.vertices, std::min(points, corners));
@@ -124,17 +144,16 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   int32_t batchPoints[kBatch];
   for (size_t first = 0; first < corners; first += kBatch) {
     const size_t count = std::min(kBatch, corners - first);
+    ReadTriangleCorners(mesh, first, count, batchPoints);
+    ReadPositions(mesh, batchPoints, count, batch);
+    ReadUVs(uvs, first, batchPoints, count, batch);
     for (size_t i = 0; i < count; ++i) {
-      const int polygon = static_cast<int>((first + i) / 3), corner = static_cast<int>((first + i) % 3);
-      const int32_t point = mesh.GetPolygonVertex(polygon, corner);
+      const int32_t point = batchPoints[i];
       const SkinVertex& s = point >= 0 && static_cast<size_t>(point) < skin.size() ? skin[point] : unskinned;
       MeshVertex& vertex = batch[i];
-      vertex.position = PositionOf(mesh, point);
       vertex.normal = {0.0f, 0.0f, 0.0f};
-      vertex.texcoord = uvs.Of(polygon, corner, point);
       vertex.bone = {float(s.bone[0]), float(s.bone[1]), float(s.bone[2]), float(s.bone[3])};
       vertex.weight = {s.weight[0], s.weight[1], s.weight[2], s.weight[3]};
-      batchPoints[i] = point;
       const bool known = point >= 0 && static_cast<size_t>(point) < points;
       if (!known || lastOfPoint[point] == kNone) deduplicator.Prefetch(vertex);
     }

@@ -58,4 +58,4 @@ SkinVertex MakeSkinVertex(std::span<const BoneInfluence> influences);
 // bind inverse per cluster (see ImportedMesh), and returns one skin record
 // per control point (empty when the mesh has no skin). Control-point
 // numbers of a cluster outside the mesh are skipped.
-std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh& record);
+std::vector<SkinVertex> ReadSkin(const fbx::Mesh& mesh, ImportedMesh& record);

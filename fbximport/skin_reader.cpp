@@ -63,7 +63,7 @@ void AppendBindMatrices(const fbx::Cluster& cluster, const fbx::AMatrix& geometr
 
 }  // namespace
 
-std::vector<SkinVertex> ReadControlPointSkin(const fbx::Mesh& mesh, ImportedMesh& record) {
+std::vector<SkinVertex> ReadSkin(const fbx::Mesh& mesh, ImportedMesh& record) {
   std::vector<SkinVertex> perPoint;
   if (mesh.GetDeformerCount(fbx::DeformerType::kSkin) == 0) return perPoint;
   const fbx::Skin* first = fbx::Cast<fbx::Skin>(mesh.GetDeformer(0, fbx::DeformerType::kSkin));

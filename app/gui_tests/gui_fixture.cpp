@@ -1,7 +1,6 @@
 #include "app/gui_tests/gui_fixture.h"
 
 #include <gtest/gtest.h>
-
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -33,14 +32,14 @@ CMainFrame& MainFrame() {
   }
   CMainFrame* frame = CMainFrame::GetMainFrame();
   if (frame == nullptr) throw std::runtime_error("no main frame");
-  RunEventLoopFor(50);
+  WaitUntil([frame] { return frame->IsShownOnScreen(); });
   return *frame;
 }
 
 void CloseMainWindowForTests() {
   if (framework::Document* document = theApp.GetDocument()) document->SetModifiedFlag(false);
   if (CMainFrame::GetMainFrame() != nullptr) theApp.CloseMainWindow();
-  RunEventLoopFor(20);
+  WaitUntil([] { return CMainFrame::GetMainFrame() == nullptr; });
 }
 
 void RunEventLoopFor(int milliseconds) {
@@ -50,6 +49,16 @@ void RunEventLoopFor(int milliseconds) {
     wxMilliSleep(2);
   }
   wxTheApp->Yield(true);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+  wxStopWatch watch;
+  for (;;) {
+    wxTheApp->Yield(true);
+    if (condition()) return true;
+    if (watch.Time() >= milliseconds) return false;
+    wxMilliSleep(2);
+  }
 }
 
 void SendMouse(wxWindow& window, wxEventType type, int x, int y, int wheelRotation) {

@@ -1,10 +1,11 @@
 #pragma once
 // Helpers for the windows' tests.
 
+#include <wx/window.h>
+
+#include <functional>
 #include <string>
 #include <vector>
-
-#include <wx/window.h>
 
 class CMainFrame;
 class CVelmora3D;
@@ -17,6 +18,10 @@ void CloseMainWindowForTests();
 
 // Runs the event loop for `milliseconds` (timers, repaints, idle).
 void RunEventLoopFor(int milliseconds);
+
+// Runs the event loop until `condition` holds, for at most `milliseconds`;
+// whether it held. Tests wait for what they need, not for a time.
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000);
 
 // Sends a mouse event of `type` at `x`, `y` to `window`'s handlers.
 void SendMouse(wxWindow& window, wxEventType type, int x, int y, int wheelRotation = 0);

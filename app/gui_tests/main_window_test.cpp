@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
-
-#include <cctype>
-
+#include <wx/accel.h>
+#include <wx/dnd.h>
+#include <wx/filefn.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
-#include <wx/filefn.h>
-#include <wx/accel.h>
-#include <wx/dnd.h>
+
+#include <cctype>
 
 #include "app/animation_view.h"
 #include "app/gl_canvas.h"
@@ -80,7 +79,8 @@ TEST(MainWindow, StartsUntitledWithItsPanesBarsAndCaptions) {
     const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
     captions.push_back(tool->IsSeparator() ? "|" : FromWx(tool->GetLabel()));
   }
-  EXPECT_EQ(captions, (std::vector<std::string>{"新規", "開く", "保存", "読込", "|", "切取", "ｺﾋﾟｰ", "貼付", "|", "ﾍﾙﾌﾟ"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"新規", "開く", "保存", "読込", "|", "切取", "ｺﾋﾟｰ", "貼付", "|", "ﾍﾙﾌﾟ"}));
   EXPECT_EQ(FromWx(toolbar->GetToolShortHelp(WxCommandId(ID_FILE_LOAD_ANIMATION))), "モーション読込");
 
   // The left column is 200 pixels wide, the material list a third as tall
@@ -165,10 +165,9 @@ TEST(View3D, TheTimerStartsAtHintOneAdvancesTheClockAndShowsTheFrameRate) {
   Document().UpdateAllViews(nullptr, 1);
   ASSERT_TRUE(view.GetTimer().IsRunning());
   EXPECT_EQ(view.GetTimer().GetInterval(), 15);
-  RunEventLoopFor(1500);
-  EXPECT_GT(g_pScene->m_currentFrame, 10.0f);
-  const std::string fps = FromWx(frame.GetStatusBar()->GetStatusText(1));
-  EXPECT_TRUE(IsFrameRateText(fps)) << fps;
+  const auto fpsText = [&frame] { return FromWx(frame.GetStatusBar()->GetStatusText(1)); };
+  EXPECT_TRUE(WaitUntil([&] { return g_pScene->m_currentFrame > 10.0f && IsFrameRateText(fpsText()); }))
+      << "frame " << g_pScene->m_currentFrame << ", " << fpsText();
   g_pScene->m_fpsChoice = 0;
   Document().UpdateAllViews(nullptr, 2);
   EXPECT_EQ(view.GetTimer().GetInterval(), 31);
@@ -257,8 +256,7 @@ TEST(MainWindow, DroppedFilesOpenThroughTheFrameworkRoute) {
   wxArrayString names;
   names.Add("/nonexistent-folder/model.orvane");
   EXPECT_TRUE(target->OnDropFiles(10, 10, names));
-  RunEventLoopFor(50);
-  ASSERT_FALSE(messages.Texts().empty());
+  ASSERT_TRUE(WaitUntil([&messages] { return !messages.Texts().empty(); }));
   EXPECT_NE(messages.Texts()[0].find("model.orvane"), std::string::npos);
   EXPECT_NE(CMainFrame::GetMainFrame(), nullptr);
 }
@@ -334,13 +332,13 @@ TEST(AnimationView, AnInPlaceEditRenamesTheCurrentAnimationAndTheListKeepsNoText
   ASSERT_NE(list.EditLabel(0), nullptr);
   list.GetEditControl()->SetValue("jog");
   list.EndEditLabel(false);
-  RunEventLoopFor(50);
+  WaitUntil([&list] { return Column(list, 0) == std::vector<std::string>{"walk", "jog"}; });
   EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"walk", "jog"}));
   EXPECT_EQ(g_pScene->m_models[0].m_animations[1].name, "jog");
   ASSERT_NE(list.EditLabel(1), nullptr);
   list.GetEditControl()->SetValue("WALK");
   list.EndEditLabel(false);
-  RunEventLoopFor(50);
+  WaitUntil([&messages] { return !messages.Texts().empty(); });
   EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"walk", "jog"}));
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"重複する名前があるので、アニメーション名を変更できません！"}));
   g_pScene->Reset();

@@ -3,15 +3,15 @@
 // chosen with the keyboard, as a user may.
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
+#include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/animation_view.h"
 #include "app/gui_tests/gui_fixture.h"
@@ -58,6 +58,13 @@ std::vector<ShownItem> RightClickAndChoose(wxListCtrl& list, int row, int choose
     event.Skip();
     closed = true;
   });
+  // Set once the list's own handler of the chosen item, which runs after
+  // this one, has finished; shared, since it may come after this returns.
+  auto commandDone = std::make_shared<bool>(false);
+  spy.Bind(wxEVT_MENU, [commandDone](wxCommandEvent& event) {
+    event.Skip();
+    wxTheApp->CallAfter([commandDone] { *commandDone = true; });
+  });
   list.PushEventHandler(&spy);
 
   wxRect rect;
@@ -69,7 +76,7 @@ std::vector<ShownItem> RightClickAndChoose(wxListCtrl& list, int row, int choose
   }
   const wxPoint point = list.ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2));
   simulator.MouseMove(point);
-  RunEventLoopFor(100);
+  WaitUntil([&point] { return wxGetMousePosition() == point; });
 
   // The keys go to the open popup, which holds the keyboard. A popup that
   // the keys did not close (its item could not be chosen) is closed with
@@ -93,8 +100,7 @@ std::vector<ShownItem> RightClickAndChoose(wxListCtrl& list, int row, int choose
   });
   keys.Start(300);
   simulator.MouseClick(wxMOUSE_BTN_RIGHT);
-  for (int waited = 0; waited < 15000 && !(sent && closed); waited += 50) RunEventLoopFor(50);
-  RunEventLoopFor(200);
+  WaitUntil([&] { return sent && closed && (choose < 0 || *commandDone); });
   keys.Stop();
   list.PopEventHandler();
   EXPECT_TRUE(sent) << "the popup did not open";
@@ -133,10 +139,10 @@ TEST(PopupMenu, TheAnimationListsItemsAreEnabledAndActOnTheRowsSelectedBeforeThe
     int frames1;  // frame count of the animation then at row 1
   };
   const Case cases[] = {
-      {{}, 0, 2, {"a0", "a1", "a2"}, 3},        // nothing selected: nothing deleted
-      {{0, 2}, 1, 2, {"a1"}, 0},                 // deletes the selected rows, not the pressed one
-      {{1}, 2, 1, {"a0", "a1", "a2"}, 1},        // one-frame pose of row 1
-      {{}, -1, 1, {"a0", "a1", "a2"}, 3},        // a press below the rows
+      {{}, 0, 2, {"a0", "a1", "a2"}, 3},   // nothing selected: nothing deleted
+      {{0, 2}, 1, 2, {"a1"}, 0},           // deletes the selected rows, not the pressed one
+      {{1}, 2, 1, {"a0", "a1", "a2"}, 1},  // one-frame pose of row 1
+      {{}, -1, 1, {"a0", "a1", "a2"}, 3},  // a press below the rows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "item " << c.item << " pressed " << c.pressed);
@@ -147,7 +153,6 @@ TEST(PopupMenu, TheAnimationListsItemsAreEnabledAndActOnTheRowsSelectedBeforeThe
     Document().UpdateAllViews(nullptr, 1);
     Document().SetModifiedFlag(false);
     SelectRows(list, c.selected);
-    RunEventLoopFor(50);
 
     EXPECT_EQ(RightClickAndChoose(list, c.pressed, c.item), kAnimationMenu);
     EXPECT_EQ(AnimationNames(), c.names);
@@ -183,14 +188,14 @@ TEST(PopupMenu, TheMaterialListsItemsAreEnabledAndANumberGoesToThePressedRow) {
     int pressed;
     int item;
     std::vector<ShownItem> shown;
-    size_t materials;           // afterwards
+    size_t materials;          // afterwards
     std::vector<int> numbers;  // the current animation's list afterwards
   };
   const Case cases[] = {
-      {false, 0, 0, withoutNumbers, 4, {}},               // add
-      {false, -1, 1, withoutNumbers, 3, {}},              // delete removes nothing
-      {true, 1, 4, withNumbers, 3, {0, 2, 2}},            // number 2 for row 1
-      {true, 0, 0, withNumbers, 4, {0, 1, 2, 3}},         // add extends the list
+      {false, 0, 0, withoutNumbers, 4, {}},        // add
+      {false, -1, 1, withoutNumbers, 3, {}},       // delete removes nothing
+      {true, 1, 4, withNumbers, 3, {0, 2, 2}},     // number 2 for row 1
+      {true, 0, 0, withNumbers, 4, {0, 1, 2, 3}},  // add extends the list
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "item " << c.item << " pressed " << c.pressed);
@@ -199,7 +204,6 @@ TEST(PopupMenu, TheMaterialListsItemsAreEnabledAndANumberGoesToThePressedRow) {
     if (c.animation) g_pScene->m_animationMaterials = {{0, 1, 2}};
     Document().UpdateAllViews(nullptr, 1);
     Document().SetModifiedFlag(false);
-    RunEventLoopFor(50);
 
     EXPECT_EQ(RightClickAndChoose(list, c.pressed, c.item), c.shown);
     EXPECT_EQ(g_pScene->m_materials.size(), c.materials);

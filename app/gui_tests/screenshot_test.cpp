@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <wx/image.h>
 
 #include "app/gl_canvas.h"
@@ -43,19 +42,21 @@ TEST(Screenshot, TheMainWindowWithAModelShowsTheClearColourAndTheModel) {
   g_pScene->m_rotY = 0.7f;
   GlCanvasWindow& canvas = *frame.GetView3D()->GetCanvas();
   canvas.Refresh(false);
-  RunEventLoopFor(300);
+  // What the screen shows once the view has drawn the model.
   const std::string path = ArtefactFolder() + "/main_window_with_model.png";
-  ASSERT_TRUE(SaveWindowShot(frame, path));
-  wxImage image;
-  ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_PNG));
-  const wxPoint origin = canvas.GetScreenPosition() - frame.GetScreenPosition();
-  const wxRect view(origin, canvas.GetSize());
-  ASSERT_TRUE(wxRect(image.GetSize()).Contains(view));
   int clear = 0;
   int other = 0;
-  CountPixels(image, view, clear, other);
-  const int total = view.width * view.height;
-  EXPECT_GT(clear, total / 10) << "clear " << clear << " model " << other << " of " << total;
-  EXPECT_GT(other, total / 100) << "clear " << clear << " model " << other << " of " << total;
+  int total = 0;
+  const auto drawn = [&] {
+    wxImage image;
+    if (!SaveWindowShot(frame, path) || !image.LoadFile(path, wxBITMAP_TYPE_PNG)) return false;
+    const wxPoint origin = canvas.GetScreenPosition() - frame.GetScreenPosition();
+    const wxRect view(origin, canvas.GetSize());
+    if (!wxRect(image.GetSize()).Contains(view)) return false;
+    CountPixels(image, view, clear, other);
+    total = view.width * view.height;
+    return clear > total / 10 && other > total / 100;
+  };
+  EXPECT_TRUE(WaitUntil(drawn)) << "clear " << clear << " model " << other << " of " << total;
   theApp.NewDocument();
 }

@@ -90,3 +90,13 @@ TEST_F(FrameRateMeter, ComputeFrameRateGivesMinusOneUntilTheWindowIsPassed) {
   EXPECT_EQ(g_fpsLastFrames, 5u);
   EXPECT_EQ(g_fpsLastElapsed, 100u);
 }
+
+TEST_F(FrameRateMeter, SixtyOneTicksInOneMillisecondGiveTheLargestValue) {
+  g_now = 0;
+  ResetFrameRate();
+  // A value of at least 30 opens the window to the full 60 ticks.
+  EXPECT_EQ(TickAt(1), "FPS 999.000000");
+  for (int i = 1; i <= 60; ++i) EXPECT_EQ(TickAt(1), "") << i;
+  EXPECT_EQ(TickAt(2), "FPS 60939.000000");
+  EXPECT_EQ(g_fpsValue, kLargestFrameRate);
+}

@@ -92,6 +92,7 @@ TEST_F(LoadAnimation, AssignAllMaterialsFitsTheListsToTheFirstModel) {
     int animations;  // -1: no model
     Lists before;
     Lists after;
+    size_t names = 0;  // animation file names; those beyond the animations were kept by an open
   };
   const std::vector<Case> cases = {
       {-1, {{5}}, {{5}}},
@@ -99,6 +100,9 @@ TEST_F(LoadAnimation, AssignAllMaterialsFitsTheListsToTheFirstModel) {
       {1, {{5}, {6}, {7}}, {{0, 1, 2}}},
       {0, {{5}, {6}}, {}},
       {2, {{5}, {6, 6, 6, 6}}, {{5}, {0, 1, 2}}},
+      {2, {{5}, {8}, {9}}, {{5}, {0, 1, 2}, {8}, {9}}, 4},
+      {2, {{5}, {8}, {9}}, {{5}, {0, 1, 2}, {8}}, 3},
+      {3, {{5}, {8}}, {{5}, {8}, {0, 1, 2}}, 5},
   };
   for (const Case& c : cases) {
     scene().Reset();
@@ -107,6 +111,7 @@ TEST_F(LoadAnimation, AssignAllMaterialsFitsTheListsToTheFirstModel) {
       scene().m_models.resize(2);
       scene().m_models[0].m_animations.resize(static_cast<size_t>(c.animations));
     }
+    scene().m_animationFiles.resize(c.names, "walk.fbx");
     scene().m_animationMaterials = c.before;
     AssignAllMaterials();
     EXPECT_EQ(scene().m_animationMaterials, c.after) << c.animations;

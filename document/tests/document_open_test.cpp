@@ -12,6 +12,7 @@
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/path_name.h"
 #include "platform/gpu/device.h"
+#include "res/resource.h"
 
 namespace document_testing {
 namespace {
@@ -334,26 +335,37 @@ TEST_F(DocumentOpen, ADocumentSavedWhileItsModelWasMissingOpensWholeWithTheModel
 }
 
 // An FBX file that cannot be read opens as the empty scene it gives, under
-// its name, with one message that names it and says why.
+// its name, with one message that names it and says why; one read in part
+// keeps what could be read, and a damaged one of which no mesh and no
+// material could be read counts as not read.
 TEST_F(DocumentOpen, AnFbxFileThatCannotBeReadIsReportedWithTheReason) {
   std::filesystem::create_directories(folder_.File("folder.fbx"));
   WriteFile(folder_.File("notes.fbx"), "These are my notes, not a model.\n");
+  WriteFile(folder_.File("new.fbx"), "; FBX 8.0.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 8000\n}\n");
   std::string header = ReadFile(kModels + "box.fbx");
   WriteFile(folder_.File("half.fbx"), header.substr(0, header.size() / 2));
   header[23] = '\xB8';  // version 3000
   header[24] = '\x0B';
   WriteFile(folder_.File("old.fbx"), header);
+  const std::string spider = ReadFile(kModels + "spider.fbx");  // 123,292 bytes
+  WriteFile(folder_.File("start.fbx"), spider.substr(0, 40000));
+  WriteFile(folder_.File("most.fbx"), spider.substr(0, 123000));
   struct Case {
     std::string name;
     std::string message;
+    size_t models;
   };
   const std::string cannot = " を読み込めませんでした。\n";
+  const std::string damaged = "ファイルが壊れています。";
   const Case cases[] = {
-      {"gone.fbx", cannot + "ファイルが見つかりません。"},
-      {"folder.fbx", cannot + "ファイルではありません。"},
-      {"notes.fbx", cannot + "FBX ファイルではありません。"},
-      {"old.fbx", cannot + "このバージョンまたは形式の FBX ファイルには対応していません。"},
-      {"half.fbx", " は一部しか読み込めませんでした。\nファイルが壊れています。"},
+      {"gone.fbx", cannot + "ファイルが見つかりません。", 0},
+      {"folder.fbx", cannot + "ファイルではありません。", 0},
+      {"notes.fbx", cannot + "FBX ファイルではありません。", 0},
+      {"old.fbx", cannot + "このバージョンまたは形式の FBX ファイルには対応していません。", 0},
+      {"new.fbx", cannot + "このバージョンまたは形式の FBX ファイルには対応していません。", 0},
+      {"half.fbx", cannot + damaged, 0},
+      {"start.fbx", cannot + damaged, 0},
+      {"most.fbx", " は一部しか読み込めませんでした。\n" + damaged, 19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,7 +376,8 @@ TEST_F(DocumentOpen, AnFbxFileThatCannotBeReadIsReportedWithTheReason) {
     EXPECT_EQ(hints(), "20");
     EXPECT_EQ(doc().GetTitle(), c.name);
     EXPECT_EQ(scene().m_fbxFileName, c.name);
-    EXPECT_TRUE(scene().m_models.empty());
+    EXPECT_EQ(scene().m_models.size(), c.models);
+    EXPECT_EQ(scene().m_materials.empty(), c.models == 0);
     EXPECT_EQ(messages_.Texts(), Names{"モデルファイル " + path + c.message});
   }
   messages_.messages.clear();
@@ -467,23 +480,65 @@ std::string TakeOnly(int64_t frames) {
 }
 
 // A small document can name takes far too long to keep, or one long take
-// many times: each is refused with the import's message and dropped, and
-// what fits stays with its material numbers.
-TEST_F(DocumentOpen, TakesTooLongToKeepAreRefusedAndDropped) {
+// many times: each is refused at once with the import's message. Refused
+// for their size, they are not lost: their names and material numbers move
+// after those of the animations that loaded.
+TEST_F(DocumentOpen, TakesTooLongToKeepAreRefusedAndKeptAfterTheLoadedOnes) {
   CopyModel(kCubes);
   CopyModel(kMotion50, "walk.fbx");
+  // The four cubes have no bones: 32,928 bytes a frame, so 65,217 frames
+  // fit the limit of 2 GiB.
   WriteFile(folder_.File("huge.fbx"), TakeOnly(33554431));
-  WriteFile(folder_.File("long.fbx"), TakeOnly(262143));
+  WriteFile(folder_.File("long.fbx"), TakeOnly(65218));
   Names names(40, "long.fbx");
   names.insert(names.begin(), "huge.fbx");
   names.push_back("walk.fbx");
   ASSERT_TRUE(FrameworkOpen(WriteDocument("project.orvane", kCubes, names)));
 
-  EXPECT_EQ(scene().m_animationFiles, Names{"walk.fbx"});
-  EXPECT_EQ(scene().m_animationMaterials, (Lists{{41, 51}}));
+  Names kept = names;
+  kept.pop_back();
+  kept.insert(kept.begin(), "walk.fbx");
+  EXPECT_EQ(scene().m_animationFiles, kept);
+  Lists lists{{41, 51}};
+  for (int k = 0; k < 41; ++k) lists.push_back({k, k + 10});
+  EXPECT_EQ(scene().m_animationMaterials, lists);
   ASSERT_EQ(scene().m_models[0].m_animations.size(), 1u);
   EXPECT_EQ(scene().m_models[0].m_animations[0].frames.size(), 50u);
   EXPECT_EQ(messages_.Texts(), Names(41, "アニメーション読み込み失敗"));
+}
+
+// An animation refused for its size stays in the document through a save
+// and is back, after the others, once it can be loaded; a motion file that
+// is missing is dropped.
+TEST_F(DocumentOpen, AnAnimationRefusedForItsSizeIsSavedWithItsMaterialNumbers) {
+  CopyModel(kCubes);
+  CopyModel(kMotion50, "walk.fbx");
+  CopyModel(kMotion93, "run.fbx");
+  WriteFile(folder_.File("long.fbx"), TakeOnly(33554431));
+  const std::string path = WriteDocument("project.orvane", kCubes, {"walk.fbx", "long.fbx", "gone.fbx", "run.fbx"});
+  ASSERT_TRUE(FrameworkOpen(path));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {1, 11}}));
+  ASSERT_TRUE(doc().OnSaveDocument(path));
+
+  // A motion loaded now goes before the kept name; the kept list stays.
+  files_.answers.push_back(framework::ScriptedFileDialog::Choose(folder_.File("walk.fbx")));
+  ASSERT_TRUE(app_->RouteCommand(ID_FILE_LOAD_ANIMATION));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "walk.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {0, 1}, {1, 11}}));
+
+  ASSERT_TRUE(FrameworkOpen(path));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {1, 11}}));
+
+  // With a take that fits, the animation is back, last.
+  WriteFile(folder_.File("long.fbx"), TakeOnly(120));
+  ASSERT_TRUE(FrameworkOpen(path));
+  EXPECT_EQ(scene().m_animationFiles, (Names{"walk.fbx", "run.fbx", "long.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {3, 13}, {1, 11}}));
+  ASSERT_EQ(scene().m_models[0].m_animations.size(), 3u);
+  EXPECT_EQ(scene().m_models[0].m_animations[2].name, "long");
+  EXPECT_EQ(scene().m_models[0].m_animations[2].frames.size(), 120u);
 }
 
 }  // namespace

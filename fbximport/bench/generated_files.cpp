@@ -216,6 +216,21 @@ void WriteMotionPair(const std::string& modelPath, const std::string& motionPath
   std::ofstream(motionPath, std::ios::binary) << motion.Text();
 }
 
+void WriteMeshesAndTake(const std::string& modelPath, const std::string& motionPath, int meshes, int frames) {
+  fbxtest::FbxText model;
+  model.Object(fbxtest::Material(10, "m", "lambert", {}));
+  for (int m = 0; m < meshes; ++m) {
+    const int64_t node = 1000 + 2 * m, geometry = node + 1;
+    model.Object(fbxtest::Model(node, "mesh" + std::to_string(m), "Mesh"));
+    model.Object(fbxtest::Geometry(geometry, "g", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}));
+    model.Connect(node, 0).Connect(geometry, node).Connect(10, node);
+  }
+  std::ofstream(modelPath, std::ios::binary) << model.Text();
+  fbxtest::FbxText motion;
+  motion.Take(60, "take", 0, int64_t{frames} * 769769300);
+  std::ofstream(motionPath, std::ios::binary) << motion.Text();
+}
+
 std::string WriteDiscModel(const std::string& path, int triangles) {
   std::ofstream(path, std::ios::binary) << fbxtest::DiscFile(triangles);
   return path;

@@ -17,6 +17,11 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
 // in chains of ten under one root.
 void WriteMotionPair(const std::string& modelPath, const std::string& motionPath, int bones, int frames);
 
+// An ASCII FBX 7.4 pair: a model file of `meshes` triangles without bones,
+// each a mesh of its own, and a motion file of nothing but a take of
+// `frames` frames of 1/60 s.
+void WriteMeshesAndTake(const std::string& modelPath, const std::string& motionPath, int meshes, int frames);
+
 // ASCII FBX 7.4 files of one flat mesh: a disc of `triangles` triangles
 // around control point 0, and one polygon of `corners` corners on a circle.
 std::string WriteDiscModel(const std::string& path, int triangles);

@@ -3,8 +3,9 @@
 // triangles, with the peak memory of that import against the FBX reader's
 // own on the same file (each in a fresh process); the animation import of a
 // motion of 100 bones and 600 frames; a skinned model of 300,000 triangles
-// and 60 bones imported with a motion of 600 frames; and the smoothing of
-// meshes where very many faces meet at one vertex. Run by hand:
+// and 60 bones imported with a motion of 600 frames; long takes on models
+// of many meshes without bones; and the smoothing of meshes where very
+// many faces meet at one vertex. Run by hand:
 //   fbximport_bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
@@ -219,8 +220,38 @@ void MotionOf100BonesAnd600Frames(benchmark::State& state) {
   }
 }
 
+// A take of `seconds` at 60 frames per second on a model of `meshes`
+// meshes without bones, each of which stores a palette of 128 matrices a
+// frame: the takes that the former limit in matrices refused, and a minute
+// on 20 meshes. Counts whether it imported and the memory of its frames.
+void TakeOnMeshesWithoutBones(benchmark::State& state) {
+  const int meshes = static_cast<int>(state.range(0)), frames = static_cast<int>(state.range(1)) * 60;
+  const std::string model = TempPath("meshes.fbx"), motion = TempPath("take.fbx");
+  fbxbench::WriteMeshesAndTake(model, motion, meshes, frames);
+  ImportedScene imported(model);
+  framework::RecordingMessageBox messages;
+  bool accepted = false;
+  for (auto _ : state) {
+    accepted = ImportAnimationFile(motion, imported.loader);
+    state.PauseTiming();
+    for (CModel& m : imported.scene.m_models) m.m_animations.clear();
+    state.ResumeTiming();
+  }
+  state.counters["imported"] = accepted ? 1 : 0;
+  state.counters["frames_MB"] = meshes * (24.0 + 128 * 64 + 16) * frames / (1 << 20);
+}
+
 }  // namespace
 
+BENCHMARK(TakeOnMeshesWithoutBones)
+    ->Args({1, 300})
+    ->Args({4, 120})
+    ->Args({10, 30})
+    ->Args({20, 15})
+    ->Args({40, 10})
+    ->Args({20, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(LargestAssimpModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(MillionTriangles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MillionTrianglesReaderOnly)->Unit(benchmark::kMillisecond)->Iterations(3);

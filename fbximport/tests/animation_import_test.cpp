@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -203,12 +204,23 @@ TEST_F(AnimationImport, MotionFileWithoutTakeIsRefusedAndLeavesNodesStill) {
 TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileBefore) {
   ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
   const fbx::Scene* walk = loader_.m_pAnimScene;
-  // 33,554,431 frames of 2 + 128 matrices, as a 98-byte document can name;
-  // and 262,143 frames, within the former cap of 2^25 matrices per file.
+  // 33,554,431 frames, as a 98-byte document can name, and 262,143 frames:
+  // at 8,400 bytes a frame ("body" 2 bones, "plain" a whole palette) 282 GB
+  // and 2.2 GB, past the limit of 2 GiB. Both are refused at once, before a
+  // frame is stored.
   for (int64_t frames : {int64_t{33554431}, int64_t{262143}}) {
-    EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, frames * kOneFrame60), loader_)) << frames;
+    bool tooLarge = false;
+    EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, frames * kOneFrame60), loader_, kAnimationByteLimit,
+                                     &tooLarge))
+        << frames;
+    EXPECT_TRUE(tooLarge) << frames;
   }
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, "アニメーション読み込み失敗"));
+  // Past the frames of one take, whatever memory is allowed.
+  bool tooLarge = false;
+  EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, (kTakeFrameLimit + int64_t{1}) * kOneFrame60), loader_,
+                                   SIZE_MAX, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "アニメーション読み込み失敗"));
   EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
   EXPECT_EQ(scene_.m_models[1].m_animations.size(), 1u);
   // The refused files replaced neither the animation scene nor its node map.
@@ -220,33 +232,37 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
   ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
 }
 
-TEST_F(AnimationImport, AllAnimationsOfTheSceneTogetherStayWithinTheirBudget) {
-  // Per frame, "body" counts 2 + 4 and "plain" 128 + 4 matrices.
-  constexpr size_t kPerFrame = 138;
-  const AnimationLimits limits{60 * kPerFrame, 150 * kPerFrame};
-  const std::string walk = Motion("walk.fbx", 0, kSecond);              // 60 frames
-  const std::string half = Motion("half.fbx", 0, kSecond / 2);          // 30 frames
-  const std::string longer = Motion("longer.fbx", 0, kSecond + kOneFrame60);  // 61 frames
+TEST_F(AnimationImport, AllAnimationsOfTheSceneTogetherStayWithinTheByteLimit) {
+  // Per frame, "body" holds 2 matrices and "plain" 128, each list with its
+  // entry of 24 bytes and a heap header of 16: 8,400 bytes.
+  constexpr size_t kPerFrame = (24 + 2 * 64 + 16) + (24 + 128 * 64 + 16);
+  constexpr size_t kLimit = 150 * kPerFrame;
+  const std::string walk = Motion("walk.fbx", 0, kSecond);                // 60 frames
+  const std::string half = Motion("half.fbx", 0, kSecond / 2);            // 30 frames
+  const std::string whole = Motion("whole.fbx", 0, 150 * kOneFrame60);    // 150 frames
+  const std::string longer = Motion("longer.fbx", 0, 151 * kOneFrame60);  // 151 frames
+  // Past the limit alone; two within it; a third would make 180 frames in
+  // all; 30 more make 150 frames, just within; 30 more would pass it.
   const struct {
     const std::string& file;
     bool imported;
     size_t animations;
   } steps[] = {
-      {longer, false, 0},  // past one import's share
-      {walk, true, 1},     {walk, true, 2},
-      {walk, false, 2},    // 180 frames in all would pass the scene's budget
-      {half, true, 3},     // 150 frames: just within
-      {half, false, 3},
+      {longer, false, 0}, {walk, true, 1}, {walk, true, 2}, {walk, false, 2}, {half, true, 3}, {half, false, 3},
   };
   for (const auto& step : steps) {
-    EXPECT_EQ(ImportAnimationFile(step.file, loader_, limits), step.imported) << step.file;
+    bool tooLarge = false;
+    EXPECT_EQ(ImportAnimationFile(step.file, loader_, kLimit, &tooLarge), step.imported) << step.file;
+    EXPECT_EQ(tooLarge, !step.imported) << step.file;
     EXPECT_EQ(scene_.m_models[0].m_animations.size(), step.animations) << step.file;
     EXPECT_EQ(scene_.m_models[1].m_animations.size(), step.animations) << step.file;
   }
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "アニメーション読み込み失敗"));
-  // The budget counts what the scene holds: a deleted animation makes room.
-  for (CModel& model : scene_.m_models) model.m_animations.erase(model.m_animations.begin());
-  EXPECT_TRUE(ImportAnimationFile(walk, loader_, limits));
+  // The limit counts what the scene holds: deleted animations make room,
+  // and one motion file may take all of it.
+  for (CModel& model : scene_.m_models) model.m_animations.clear();
+  EXPECT_TRUE(ImportAnimationFile(whole, loader_, kLimit));
+  EXPECT_FALSE(ImportAnimationFile(Motion("frame.fbx", 0, kOneFrame60), loader_, kLimit));
 }
 
 TEST_F(AnimationImport, UnreadableMotionFileShowsTheInitialisationMessage) {
@@ -258,7 +274,11 @@ TEST_F(AnimationImport, UnreadableMotionFileShowsTheInitialisationMessage) {
   unlink(pipe.c_str());
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::vector<std::string> paths = {"/nonexistent/walk.fbx", text, pipe, folder, "/dev/zero"};
-  for (const std::string& path : paths) EXPECT_FALSE(ImportAnimationFile(path, loader_)) << path;
+  for (const std::string& path : paths) {
+    bool tooLarge = true;
+    EXPECT_FALSE(ImportAnimationFile(path, loader_, kAnimationByteLimit, &tooLarge)) << path;
+    EXPECT_FALSE(tooLarge) << path;
+  }
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>(paths.size(), "アニメーション初期化失敗"));
   EXPECT_TRUE(scene_.m_models[0].m_animations.empty());
   EXPECT_EQ(loader_.m_pAnimScene, nullptr);

@@ -49,8 +49,12 @@ class BinaryReader {
     doc_.version = version;
     // Files before 6.0 all say 3000 here (3ds Max 7 and 2009 among them);
     // their header extension names the real version.
-    if (version < 3000 || version >= 8000) {
+    if (version < 3000) {
       Fail(ErrorKind::kUnsupported, "version " + std::to_string(version), 23);
+      return;
+    }
+    if (version >= 8000) {
+      Fail(ErrorKind::kUnsupported, "FBX version " + std::to_string(version) + " is 8.0 or newer", 23);
       return;
     }
     wide_ = version >= 7500;

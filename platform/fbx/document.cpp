@@ -238,10 +238,14 @@ Document ParseDocument(std::span<const uint8_t> bytes, const LoadOptions& option
     doc.error = {ErrorKind::kNotFbx, "not an FBX file", 0};
   }
   // FBX 5.0 is the oldest layout read; older files would read as empty
-  // scenes.
-  if (doc.error.kind != ErrorKind::kNotFbx && doc.error.kind != ErrorKind::kUnsupported && doc.version != 0 &&
-      doc.version < 5000)
-    doc.error = {ErrorKind::kUnsupported, "FBX version " + std::to_string(doc.version) + " is older than 5.0", 0};
+  // scenes. From 8000 on nothing is known of the format: an ASCII file that
+  // declares such a version is refused as a binary one is at its header.
+  if (doc.error.kind != ErrorKind::kNotFbx && doc.error.kind != ErrorKind::kUnsupported && doc.version != 0) {
+    if (doc.version < 5000)
+      doc.error = {ErrorKind::kUnsupported, "FBX version " + std::to_string(doc.version) + " is older than 5.0", 0};
+    else if (doc.version >= 8000)
+      doc.error = {ErrorKind::kUnsupported, "FBX version " + std::to_string(doc.version) + " is 8.0 or newer", 0};
+  }
   return doc;
 }
 

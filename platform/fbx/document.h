@@ -41,10 +41,14 @@ struct LoadOptions {
   uint64_t max_array_bytes = uint64_t{1} << 31;  // one decoded array
   uint64_t max_total_array_bytes = uint64_t{1} << 33;  // all arrays together
   // All decoded arrays of a binary file together are also held to this
-  // many bytes per byte of the file, beyond a first allowance: real files
-  // inflate by a few times, a crafted one by a thousand.
-  uint64_t array_bytes_per_file_byte = 32;
-  uint64_t array_bytes_allowance = uint64_t{64} << 20;
+  // many bytes per byte of the file, beyond a small first allowance. Real
+  // files inflate by at most about four times (a Blender file of a million
+  // triangles by 3.5), a crafted one by a thousand: a file under a megabyte
+  // then holds at most about 780,000 triangles, whose whole open takes
+  // about a second (up to three on a busy machine) and some 500 MB, where
+  // a fixed allowance of 64 MB let it hold five million.
+  uint64_t array_bytes_per_file_byte = 8;
+  uint64_t array_bytes_allowance = uint64_t{1} << 20;
   // Binary arrays of mesh data that nothing above the parser reads
   // (normals, tangents, binormals, colours, smoothing, edges), and embedded
   // media ("Content" records), are checked against the file but not kept:

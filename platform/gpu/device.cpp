@@ -1,8 +1,11 @@
 #include "platform/gpu/device.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gpu/gl.h"
@@ -88,6 +91,58 @@ bool HadGlError() {
   return any;
 }
 
+bool HasExtension(const char* name) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (extension != nullptr && std::strcmp(extension, name) == 0) return true;
+  }
+  return false;
+}
+
+// Whether the driver draws on the processor, from system memory. A graphics
+// card that offers pinned memory reads it across the bus at every draw, so
+// there buffers keep the driver's own store.
+bool DrawsFromSystemMemory() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer != nullptr && (std::strstr(renderer, "llvmpipe") != nullptr ||
+                                 std::strstr(renderer, "softpipe") != nullptr);
+}
+
+// Default buffers from this size on take their store from memory of ours
+// where the driver can read it in place. A software driver (Mesa's
+// llvmpipe) would otherwise clear a store of its own and copy into it: for
+// the vertices of a million triangles two passes over 192 MB of fresh
+// pages, which on a virtual machine, where every fresh page traps to the
+// hypervisor, cost as much as the whole import. Our block asks for large
+// pages.
+constexpr std::size_t kPinnedFrom = std::size_t{1} << 20;
+constexpr GLenum kExternalVirtualMemoryBuffer = 0x9160;  // GL_AMD_pinned_memory
+
+// A copy of `bytes` of `data` in a block of ours, made the store of buffer
+// `name`; null when the driver refuses it, the buffer then still without a
+// store.
+void* PinnedCopy(GLuint name, const void* data, std::size_t bytes) {
+  constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  const std::size_t size = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* block = std::aligned_alloc(kLargePage, size);
+  if (block == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(block, size, MADV_HUGEPAGE);
+#endif
+  std::memcpy(block, data, bytes);
+  HadGlError();
+  glBindBuffer(kExternalVirtualMemoryBuffer, name);
+  glBufferData(kExternalVirtualMemoryBuffer, static_cast<GLsizeiptr>(bytes), block, GL_STATIC_DRAW);
+  glBindBuffer(kExternalVirtualMemoryBuffer, 0);
+  if (HadGlError()) {
+    std::free(block);
+    return nullptr;
+  }
+  return block;
+}
+
 #ifndef NDEBUG
 void APIENTRY ReportGlError(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
   if (type == GL_DEBUG_TYPE_ERROR) std::fprintf(stderr, "OpenGL error: %s\n", message);
@@ -141,6 +196,11 @@ InputLayout::~InputLayout() {
 }
 Buffer::~Buffer() {
   if (name_ != 0) glDeleteBuffers(1, &name_);
+  if (pinned_ != nullptr) {
+    // Draws still queued may read the memory until they are done.
+    glFinish();
+    std::free(pinned_);
+  }
 }
 ShaderResourceView::~ShaderResourceView() {
   if (name_ != 0) glDeleteTextures(1, &name_);
@@ -183,6 +243,7 @@ bool CreateDeviceAndSwapChain(Window* window, const SwapChainDesc& desc, Device*
 
   auto* made = new Device;
   made->window_ = window;
+  made->pinnedMemory_ = DrawsFromSystemMemory() && HasExtension("GL_AMD_pinned_memory");
   glCreateFramebuffers(1, &made->framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, made->framebuffer_);
 
@@ -219,8 +280,13 @@ bool Device::CreateBuffer(const BufferDesc& desc, const void* initialData, Buffe
   HadGlError();
   auto* made = new Buffer;
   glCreateBuffers(1, &made->name_);
-  glNamedBufferData(made->name_, static_cast<GLsizeiptr>(desc.byteWidth), initialData,
-                    desc.usage == Usage::Dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+  if (desc.usage == Usage::Default && initialData != nullptr && desc.byteWidth >= kPinnedFrom && pinnedMemory_) {
+    made->pinned_ = PinnedCopy(made->name_, initialData, desc.byteWidth);
+  }
+  if (made->pinned_ == nullptr) {
+    glNamedBufferData(made->name_, static_cast<GLsizeiptr>(desc.byteWidth), initialData,
+                      desc.usage == Usage::Dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+  }
   if (HadGlError()) {
     made->Release();
     return false;

@@ -151,6 +151,7 @@ class Device : public Resource {
   unsigned ProgramFor(VertexShader* vs, PixelShader* ps);
 
   Window* window_ = nullptr;
+  bool pinnedMemory_ = false;  // the driver can read buffers from our memory
   unsigned framebuffer_ = 0;
   std::uint64_t nextSerial_ = 1;
   std::string lastError_;

@@ -304,6 +304,9 @@ class Buffer : public Resource {
   BufferDesc desc_;
   std::vector<std::byte> staging_;  // what Map hands out; Unmap uploads it whole
   bool mapped_ = false;
+  // A large default buffer's contents in memory of ours that the driver
+  // reads in place (GL_AMD_pinned_memory); freed after the buffer.
+  void* pinned_ = nullptr;
 };
 
 // A texture to be read by pixel shaders; it owns its texture.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -139,6 +141,76 @@ TEST_F(DrawGroups, VertexIndicesOutsideTheListsGiveZeroVerticesInsteadOfReadingP
   EXPECT_EQ(group.vertices[2].weight.x, 0.0f);
   EXPECT_EQ(group.vertices[3].position.z, 0.0f);
   EXPECT_EQ(group.vertices[4].position.z, 100.0f);
+  model.ReleaseBuffers();
+}
+
+// The groups as the plain reading of the rules makes them: each face's
+// corners appended to its material's group as the faces come, the group
+// made at the material's first face, empty groups dropped.
+std::vector<Submesh> PlainGroups(const CModel& model) {
+  std::vector<Submesh> groups;
+  for (const CFace& face : model.m_faces) {
+    size_t g = 0;
+    while (g < groups.size() && groups[g].material != face.m_material) ++g;
+    if (g == groups.size()) groups.push_back(Submesh{{}, nullptr, face.m_material});
+    std::vector<int> corners;
+    if (face.m_indices.size() == 3) corners = {0, 1, 2};
+    if (face.m_indices.size() == 4) corners = {0, 1, 2, 2, 3, 0};
+    for (const int c : corners) {
+      const int v = face.m_indices[static_cast<size_t>(c)];
+      const bool inside = v >= 0 && v < static_cast<int>(model.m_positions.size());
+      MeshVertex vertex{};
+      if (inside) {
+        vertex.position = model.m_positions[static_cast<size_t>(v)];
+        vertex.bone = model.m_boneIndices[static_cast<size_t>(v)];
+        vertex.weight = model.m_boneWeights[static_cast<size_t>(v)];
+      }
+      if (c < static_cast<int>(face.m_cornerNormals.size())) vertex.normal = face.m_cornerNormals[c].normal;
+      if (c < static_cast<int>(face.m_uvs.size())) vertex.texcoord = face.m_uvs[static_cast<size_t>(c)];
+      groups[g].vertices.push_back(vertex);
+    }
+  }
+  std::erase_if(groups, [](const Submesh& group) { return group.vertices.empty(); });
+  return groups;
+}
+
+TEST_F(DrawGroups, AModelOfMixedMaterialsCornerCountsAndStrayIndicesGivesThePlainGroupsByteForByte) {
+  // Runs of one material and single faces of another, faces of two to five
+  // corners, texture coordinates missing at the end of some faces, and
+  // vertex numbers outside the lists; large enough that some groups are
+  // megabytes.
+  CModel model = Numbered(500);
+  uint32_t seed = 2026;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % range);
+  };
+  int material = 3;
+  for (int f = 0; f < 60000; ++f) {
+    if (next(50) == 0) material = next(7);
+    const int corners = next(20) == 0 ? 2 + 3 * next(2) : 3 + next(2);
+    std::vector<int> indices;
+    for (int c = 0; c < corners; ++c)
+      indices.push_back(next(100) == 0 ? (next(2) == 0 ? -1 - next(3) : 500 + next(3)) : next(500));
+    model.m_faces.push_back(Face(next(30) == 0 ? 6 - material : material, indices, static_cast<size_t>(next(6))));
+  }
+  const std::vector<Submesh> plain = PlainGroups(model);
+  ASSERT_EQ(model.BuildVertexBuffers(gpu_.device), gpu::S_OK);
+  ASSERT_EQ(model.m_submeshes.size(), plain.size());
+  size_t largest = 0;
+  for (size_t g = 0; g < plain.size(); ++g) {
+    const Submesh& group = model.m_submeshes[g];
+    EXPECT_EQ(group.material, plain[g].material) << g;
+    ASSERT_EQ(group.vertices.size(), plain[g].vertices.size()) << g;
+    const size_t bytes = group.vertices.size() * sizeof(MeshVertex);
+    EXPECT_EQ(std::memcmp(group.vertices.data(), plain[g].vertices.data(), bytes), 0) << g;
+    ASSERT_NE(group.vertexBuffer, nullptr) << g;
+    const std::vector<std::byte> buffer = gpu_.device->ReadBuffer(group.vertexBuffer);
+    ASSERT_EQ(buffer.size(), bytes) << g;
+    EXPECT_EQ(std::memcmp(buffer.data(), plain[g].vertices.data(), bytes), 0) << g;
+    largest = std::max(largest, bytes);
+  }
+  EXPECT_GT(largest, size_t{1} << 20);
   model.ReleaseBuffers();
 }
 

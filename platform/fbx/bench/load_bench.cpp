@@ -207,6 +207,9 @@ bool LoadOursAllArrays(const std::string& path) {
   fbx::Manager* manager = fbx::Manager::Create();
   fbx::IOSettings* settings = fbx::IOSettings::Create(manager, "IOSRoot");
   settings->options.decode_unused_arrays = true;
+  // Decoded, the normals count against the inflation budget too: the
+  // grid's arrays then come to 8.9 times its file.
+  settings->options.array_bytes_per_file_byte = 16;
   fbx::Importer* importer = fbx::Importer::Create(manager, "");
   bool ok = importer->Initialize(path.c_str(), -1, settings);
   if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));

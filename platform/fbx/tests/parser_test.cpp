@@ -87,11 +87,41 @@ TEST(Detection, format_comes_from_the_content_not_the_name) {
   EXPECT_FALSE(LoadPath("/tmp")->initialized);
 }
 
-TEST(Detection, versions_before_5000_or_from_8000_on_are_refused) {
-  Record root;
-  for (uint32_t version : {3000u, 4999u, 8000u, 0u}) {
-    std::vector<uint8_t> bytes = WriteBinary(root, {version, false});
-    EXPECT_EQ(ParseDocument(bytes).error.kind, ErrorKind::kUnsupported) << version;
+// Binary and ASCII files alike: the version in a binary header or an ASCII
+// file's first comment, or else in its header extension.
+TEST(Detection, versions_before_5000_or_from_8000_on_are_refused_in_either_format) {
+  const Record root;
+  const auto ascii_comment = [](const std::string& version) {
+    return Bytes("; FBX " + version + " project file\nCreator: \"x\"\n");
+  };
+  const auto ascii_header = [](uint32_t version) {
+    return Bytes("FBXHeaderExtension:  {\n\tFBXVersion: " + std::to_string(version) + "\n}\nCreator: \"x\"\n");
+  };
+  const struct {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool refused;
+  } cases[] = {
+      {"binary 0", WriteBinary(root, {0, false}), true},       {"binary 3000", WriteBinary(root, {3000, false}), true},
+      {"binary 4999", WriteBinary(root, {4999, false}), true}, {"binary 7700", WriteBinary(root, {7700, false}), false},
+      {"binary 8000", WriteBinary(root, {8000, false}), true}, {"binary 9100", WriteBinary(root, {9100, false}), true},
+      {"ascii comment 4.1.0", ascii_comment("4.1.0"), true},   {"ascii comment 7.7.0", ascii_comment("7.7.0"), false},
+      {"ascii comment 8.0.0", ascii_comment("8.0.0"), true},   {"ascii comment 9.9.9", ascii_comment("9.9.9"), true},
+      {"ascii header 4999", ascii_header(4999), true},         {"ascii header 7500", ascii_header(7500), false},
+      {"ascii header 7999", ascii_header(7999), false},        {"ascii header 8000", ascii_header(8000), true},
+      {"ascii header 10000", ascii_header(10000), true},
+  };
+  for (const auto& c : cases) {
+    const Document document = ParseDocument(c.bytes);
+    EXPECT_EQ(document.error.kind, c.refused ? ErrorKind::kUnsupported : ErrorKind::kNone) << c.name;
+    // The importer gives up with the reason, as the model open shows it.
+    const auto loaded = LoadBytes(c.bytes);
+    EXPECT_EQ(loaded->initialized, !c.refused) << c.name;
+    EXPECT_EQ(loaded->importer->GetStatus().kind, document.error.kind) << c.name;
+    if (c.refused && document.version >= 8000) {
+      EXPECT_NE(document.error.message.find(std::to_string(document.version) + " is 8.0 or newer"), std::string::npos)
+          << c.name << ": " << document.error.message;
+    }
   }
 }
 
@@ -376,14 +406,6 @@ TEST(Damage, a_named_record_without_end_offset_is_read_without_children_and_the_
   }
 }
 
-uint64_t DecodedArrayBytes(const Record& r) {
-  uint64_t total = 0;
-  for (const Array& a : r.arrays)
-    total += a.i32.size() * 4 + a.i64.size() * 8 + a.f32.size() * 4 + a.f64.size() * 8 + a.b.size();
-  for (const Record& c : r.children) total += DecodedArrayBytes(c);
-  return total;
-}
-
 TEST(Damage, arrays_inflate_to_at_most_a_budget_relative_to_the_file) {
   // About 2 MB of records, each a compressed array of 2 MB of zeros: 2 GB
   // claimed in all.
@@ -409,6 +431,49 @@ TEST(Damage, arrays_inflate_to_at_most_a_budget_relative_to_the_file) {
   auto l = LoadBytes(crafted);
   EXPECT_TRUE(l->initialized);
   EXPECT_FALSE(l->imported);
+}
+
+// The synthetic scene as a binary file whose mesh repeats one triangle
+// `triangles` times; compressed, the index array packs some two hundred
+// times.
+std::vector<uint8_t> RepeatedTriangleFile(uint32_t triangles, bool compress) {
+  Document text = ParseDocument(Bytes(kSyntheticScene74));
+  Record* indices = text.root.Find("Objects")->Find("Geometry")->Find("PolygonVertexIndex");
+  Array repeated;
+  repeated.type = ArrayType::kInt32;
+  for (uint32_t t = 0; t < triangles; ++t) repeated.i32.insert(repeated.i32.end(), {0, 1, ~2});
+  *indices = MakeRecord("PolygonVertexIndex");
+  AddArray(*indices, std::move(repeated));
+  return WriteBinary(text.root, {7400, compress});
+}
+
+TEST(Damage, a_small_file_whose_index_array_inflates_two_hundredfold_is_refused_before_inflating) {
+  // A million triangles: 12 MB of indices from a file of some 65 KB.
+  const std::vector<uint8_t> file = RepeatedTriangleFile(1000000, true);
+  ASSERT_LT(file.size(), 128u << 10);
+  const LoadOptions options;
+  const Document d = ParseDocument(file, options);
+  EXPECT_EQ(d.error.kind, ErrorKind::kLimit);
+  EXPECT_EQ(d.error.message, "arrays too large for the file");
+  EXPECT_LE(DecodedArrayBytes(d.root), options.array_bytes_allowance + options.array_bytes_per_file_byte * file.size());
+  // The loader says why; what came before the array opens, as damaged,
+  // without a polygon.
+  auto l = LoadBytes(file);
+  ASSERT_TRUE(l->initialized);
+  EXPECT_FALSE(l->imported);
+  EXPECT_EQ(l->importer->GetStatus().kind, ErrorKind::kLimit);
+  EXPECT_NE(l->importer->GetStatus().message.find("arrays too large for the file"), std::string::npos);
+  ASSERT_EQ(l->scene->GetSrcObjectCount<Mesh>(), 1);
+  EXPECT_EQ(l->scene->GetSrcObject<Mesh>(0)->GetPolygonCount(), 0);
+}
+
+TEST(Damage, the_inflation_budget_follows_the_files_size_not_its_triangles) {
+  // 200,000 triangles: 2.4 MB of indices, refused from a file of a few
+  // kilobytes, read whole from one that stores them at their size.
+  EXPECT_EQ(ParseDocument(RepeatedTriangleFile(200000, true)).error.kind, ErrorKind::kLimit);
+  auto l = LoadBytes(RepeatedTriangleFile(200000, false));
+  ASSERT_TRUE(l->imported) << l->importer->GetStatus().message;
+  EXPECT_EQ(l->scene->GetSrcObject<Mesh>(0)->GetPolygonCount(), 200000);
 }
 
 TEST(Damage, deep_nesting_stops_at_the_depth_limit) {

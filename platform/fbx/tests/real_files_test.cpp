@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/fbx/tests/test_support.h"
 
@@ -118,6 +121,33 @@ TEST(RealFileSet, every_fbx_file_of_the_package_has_a_row) {
     std::string relative = std::filesystem::relative(entry.path(), kModels).string();
     EXPECT_TRUE(rows.count(relative)) << relative;
   }
+}
+
+TEST(RealFileSet, every_binary_file_inflates_its_arrays_by_at_most_half_the_ratio_allowed) {
+  // The reader's budget for decoded arrays against the real files we
+  // have, Debian's and Blender's: the highest ratio among them is below 1
+  // (Blender files of a million triangles reach 3.5).
+  const LoadOptions options;
+  double highest = 0;
+  std::string highest_name;
+  for (const std::string& folder : {kModels, std::string(FBX_TEST_DATA)}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      std::string ext = entry.path().extension().string();
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::vector<uint8_t> bytes;
+      if (ext != ".fbx" || !ReadWholeFile(entry.path().string(), bytes)) continue;
+      const Document d = ParseDocument(bytes, options);
+      EXPECT_NE(d.error.kind, ErrorKind::kLimit) << entry.path();
+      if (d.version == 0 || d.format != Format::kBinary) continue;
+      const double ratio = static_cast<double>(DecodedArrayBytes(d.root)) / static_cast<double>(bytes.size());
+      if (ratio > highest) {
+        highest = ratio;
+        highest_name = entry.path().filename().string();
+      }
+    }
+  }
+  EXPECT_LE(highest, options.array_bytes_per_file_byte / 2.0) << highest_name;
+  EXPECT_GT(highest, 0.5) << highest_name;
 }
 
 }  // namespace

@@ -16,6 +16,15 @@ inline const std::string kModels = "/usr/share/assimp/models/FBX/";
 
 inline std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
+// Bytes of every array decoded under `r`.
+inline uint64_t DecodedArrayBytes(const Record& r) {
+  uint64_t total = 0;
+  for (const Array& a : r.arrays)
+    total += a.i32.size() * 4 + a.i64.size() * 8 + a.f32.size() * 4 + a.f64.size() * 8 + a.b.size();
+  for (const Record& c : r.children) total += DecodedArrayBytes(c);
+  return total;
+}
+
 // A manager with one scene imported from bytes; the manager frees all.
 struct Loaded {
   Manager* manager = nullptr;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gpu/tests/gl_fixture.h"
 
@@ -166,6 +168,38 @@ TEST_F(FlatDrawing, DrawingPastTheEndOfAVertexBufferDrawsOnlyWhatItHolds) {
   device_->SetVertexBuffer(0, nullptr, 0, 0);
   device_->Draw(3, 0);
   EXPECT_NE(Pixel(2, 2), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(FlatDrawing, ALargeVertexBufferKeepsItsContentsAfterItsSourceIsGoneAndDrawsWhenReleasedAtOnce) {
+  // 3 MB, above the size from which a default buffer may be read by the
+  // driver from memory of the device's own: a full-screen pair of
+  // triangles, then points of a pattern that the read-back must show.
+  std::vector<Float3> vertices = FullScreen(0.5f);
+  for (int i = 0; vertices.size() * sizeof(Float3) < (size_t{3} << 20); ++i)
+    vertices.push_back({static_cast<float>(i), -static_cast<float>(i), 0.25f * static_cast<float>(i % 8)});
+  const std::vector<Float3> kept = vertices;
+  Buffer* buffer = nullptr;
+  ASSERT_TRUE(device_->CreateBuffer({vertices.size() * sizeof(Float3), Usage::Default, BindFlag::VertexBuffer, false},
+                                    vertices.data(), &buffer));
+  std::fill(vertices.begin(), vertices.end(), Float3{9, 9, 9});
+  vertices = {};
+  const std::vector<std::byte> bytes = device_->ReadBuffer(buffer);
+  ASSERT_EQ(bytes.size(), kept.size() * sizeof(Float3));
+  EXPECT_EQ(std::memcmp(bytes.data(), kept.data(), bytes.size()), 0);
+
+  Clear(0, 0, 0, 1);
+  void* data = nullptr;
+  ASSERT_TRUE(device_->Map(constants_, &data));
+  const float green[4] = {0, 1, 0, 1};
+  std::memcpy(data, green, sizeof green);
+  device_->Unmap(constants_);
+  device_->SetVertexBuffer(0, buffer, sizeof(Float3), 0);
+  device_->Draw(6, 0);
+  // Released while the draw may still be queued: the device holds it
+  // until it is unbound.
+  buffer->Release();
+  device_->SetVertexBuffer(0, nullptr, 0, 0);
+  EXPECT_EQ(Pixel(3, 3), (Rgba{0, 255, 0, 255}));
 }
 
 TEST_F(FlatDrawing, ConstantBufferHoldsWhatTheLastMapWrote) {
