@@ -3,7 +3,7 @@
 #include "app/dialog_layout.h"
 #include "res/dialogs.h"
 
-CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, wxEmptyString) {
-  CreateDialogControls(*this, AboutDialogResource());
+CAboutDlg::CAboutDlg(wxWindow* parent) {
+  CreateDialogWindow(*this, parent, AboutDialogResource());
   CentreOnParent();
 }

@@ -1,6 +1,7 @@
 #include "app/dialog_layout.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -21,13 +22,17 @@ int DialogControlId(int resourceId) {
   return resourceId < 0 ? wxID_ANY : resourceId;
 }
 
-wxWindow* FindDialogControl(wxDialog& dialog, int resourceId) {
-  return dialog.FindWindow(DialogControlId(resourceId));
-}
+wxWindow* FindDialogControl(wxDialog& dialog, int resourceId) { return dialog.FindWindow(DialogControlId(resourceId)); }
 
-void CreateDialogControls(wxDialog& dialog, const DialogResource& resource) {
+void CreateDialogWindow(wxDialog& dialog, wxWindow* parent, const DialogResource& resource) {
   using K = DialogControlResource::Kind;
-  dialog.SetTitle(ToWx(resource.caption));
+  dialog.SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);  // only before Create
+  dialog.Create(parent, wxID_ANY, ToWx(resource.caption));
+  dialog.Bind(wxEVT_PAINT, [&dialog](wxPaintEvent&) {
+    wxPaintDC dc(&dialog);
+    dc.SetBackground(wxBrush(dialog.GetBackgroundColour()));
+    dc.Clear();
+  });
   auto create = [&](const DialogControlResource& c) {
     const wxPoint position = dialog.ConvertDialogToPixels(wxPoint(c.x, c.y));
     const wxSize size = dialog.ConvertDialogToPixels(wxSize(c.width, c.height));
@@ -45,13 +50,9 @@ void CreateDialogControls(wxDialog& dialog, const DialogResource& resource) {
         new wxStaticText(&dialog, id, text, position, size, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
         break;
       case K::Edit: new wxTextCtrl(&dialog, id, wxEmptyString, position, size, wxTE_LEFT); break;
-      case K::Radio:
-        new wxRadioButton(&dialog, id, text, position, size, c.startsGroup ? wxRB_GROUP : 0);
-        break;
+      case K::Radio: new wxRadioButton(&dialog, id, text, position, size, c.startsGroup ? wxRB_GROUP : 0); break;
       case K::GroupBox: new wxStaticBox(&dialog, id, text, position, size); break;
-      case K::Trackbar:
-        new wxSlider(&dialog, id, 0, 0, 100, position, size, wxSL_HORIZONTAL);
-        break;
+      case K::Trackbar: new wxSlider(&dialog, id, 0, 0, 100, position, size, wxSL_HORIZONTAL); break;
       case K::Frame: new wxPanel(&dialog, id, position, size, wxBORDER_SIMPLE); break;
       case K::Icon: new wxStaticBitmap(&dialog, id, ApplicationIconBundle().GetIcon(size), position, size); break;
     }

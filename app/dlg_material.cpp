@@ -17,8 +17,8 @@
 #include "scene/material.h"
 
 CDlgMaterial::CDlgMaterial(wxWindow* parent, const CMaterial& material)
-    : wxDialog(parent, wxID_ANY, wxEmptyString), MaterialDialogData(MaterialDialogDataFrom(material)) {
-  CreateDialogControls(*this, MaterialDialogResource());
+    : MaterialDialogData(MaterialDialogDataFrom(material)) {
+  CreateDialogWindow(*this, parent, MaterialDialogResource());
   m_preview = static_cast<wxPanel*>(FindDialogControl(*this, IDC_PREVIEW));
   m_preview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaintPreview(); });
   for (const MaterialValuePair& pair : MaterialValuePairs()) {

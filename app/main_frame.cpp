@@ -207,6 +207,9 @@ void CMainFrame::CreateMenus() {
     entries.emplace_back(flags, AcceleratorKey(a), WxCommandId(a.command));
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+  // The entries change while the menu is closed (an open, a save): the
+  // toolkit sizes a menu when it opens, so one rebuilt then opens cut short.
+  m_application.GetRecentFileList().SetChangeListener([this] { UpdateRecentFileMenu(); });
   UpdateRecentFileMenu();
 }
 
@@ -269,10 +272,6 @@ void CMainFrame::BindEventHandlers() {
       return;
     }
     event.Enable(m_application.CanRouteCommand(static_cast<unsigned>(id)));
-  });
-  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
-    UpdateRecentFileMenu();
-    event.Skip();
   });
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     UpdateLockKeyPanes();
@@ -381,6 +380,7 @@ void CMainFrame::MovePaneFocus(int step) {
 }
 
 void CMainFrame::DestroyFrame() {
+  m_application.GetRecentFileList().SetChangeListener(nullptr);
   if (m_pView3D) m_pView3D->OnDestroy();
   SetActiveView(nullptr);
   SetDropTarget(nullptr);

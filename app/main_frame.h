@@ -47,7 +47,8 @@ class CMainFrame : public wxFrame, public framework::Frame {
   void UpdateLockKeyPanes();
 
   // Rebuilds the File menu's recent-file entries from the application's
-  // list: up to 4 entries, or the greyed placeholder.
+  // list: up to 4 entries, or the greyed placeholder. Runs whenever the list
+  // changes.
   void UpdateRecentFileMenu();
 
   void SetCaption(const std::string& caption) override;

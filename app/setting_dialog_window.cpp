@@ -18,8 +18,8 @@ wxRadioButton* FpsButton(wxDialog& dialog, int position) {
 }  // namespace
 
 SettingDialogWindow::SettingDialogWindow(wxWindow* parent, CSettingDialog& dialog)
-    : wxDialog(parent, wxID_ANY, wxEmptyString), m_dialog(dialog) {
-  CreateDialogControls(*this, SettingDialogResource());
+    : m_dialog(dialog) {
+  CreateDialogWindow(*this, parent, SettingDialogResource());
   // A radio group always has a checked button in this toolkit; a hidden
   // third button stands for "none checked".
   m_noChoice = new wxRadioButton(this, wxID_ANY, wxEmptyString);

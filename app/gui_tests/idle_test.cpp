@@ -1,12 +1,14 @@
 // An idle program does (nearly) nothing: no window repaints itself without
-// a cause and the processor stays free.
+// a cause, no timer ticks and the toolkit does not spin through idle
+// rounds. Counted in events, so that a loaded machine cannot fail it.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
+
+#include <map>
 
 #include "app/animation_view.h"
 #include "app/gl_canvas.h"
@@ -22,30 +24,29 @@ namespace {
 
 constexpr const char* kModel = "/usr/share/assimp/models/FBX/box.fbx";
 
-// Counts the paints of one window, which it then paints as usual.
-class PaintCounter : public wxEvtHandler {
+// Counts, from its making to its end, every paint per window, every timer
+// tick and every idle round (an idle event reaching the main frame: one a
+// round, however many windows it visits).
+class EventCounter : public wxEventFilter {
  public:
-  explicit PaintCounter(wxWindow& window) : window_(window) {
-    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-      ++paints;
-      event.Skip();
-    });
-    window_.PushEventHandler(this);
-  }
-  ~PaintCounter() override { window_.PopEventHandler(); }
+  explicit EventCounter(wxWindow& frame) : frame_(frame) { wxEvtHandler::AddFilter(this); }
+  ~EventCounter() override { wxEvtHandler::RemoveFilter(this); }
 
-  int paints = 0;
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_PAINT) ++paints[event.GetEventObject()];
+    if (type == wxEVT_TIMER) ++timerTicks;
+    if (type == wxEVT_IDLE && event.GetEventObject() == &frame_) ++idleRounds;
+    return Event_Skip;
+  }
+
+  std::map<wxObject*, int> paints;
+  int timerTicks = 0;
+  int idleRounds = 0;
 
  private:
-  wxWindow& window_;
+  wxWindow& frame_;
 };
-
-double ProcessorSeconds() {
-  rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Runs a main loop as the program does (waiting for events, idle events
 // only when the queue runs empty) for `milliseconds`.
@@ -59,7 +60,7 @@ void RunMainLoopFor(int milliseconds) {
 
 }  // namespace
 
-TEST(Idle, WithAModelAndItsMaterialsShownAndTheTimerStoppedNothingRepaintsAndTheProcessorIsFree) {
+TEST(Idle, WithAModelAndItsMaterialsShownAndTheTimerStoppedNothingRepaintsTicksOrSpins) {
   CMainFrame& frame = MainFrame();
   ASSERT_NE(theApp.OpenDocumentFile(kModel), nullptr);
   ASSERT_FALSE(g_pScene->m_materials.empty());
@@ -67,16 +68,20 @@ TEST(Idle, WithAModelAndItsMaterialsShownAndTheTimerStoppedNothingRepaintsAndThe
   frame.GetView3D()->GetTimer().Stop();
   RunMainLoopFor(500);  // the paints that the open asked for
 
-  PaintCounter materials(ListRowsWindow(*frame.GetMaterialView()->GetListCtrl()));
-  PaintCounter animations(ListRowsWindow(*frame.GetAnimationView()->GetListCtrl()));
-  PaintCounter view(*frame.GetView3D()->GetCanvas());
-  const double before = ProcessorSeconds();
+  wxWindow& materials = ListRowsWindow(*frame.GetMaterialView()->GetListCtrl());
+  wxWindow& animations = ListRowsWindow(*frame.GetAnimationView()->GetListCtrl());
+  wxWindow& view = *frame.GetView3D()->GetCanvas();
+  EventCounter counter(frame);
   RunMainLoopFor(2000);
-  const double used = ProcessorSeconds() - before;
 
-  EXPECT_LE(materials.paints, 2);
-  EXPECT_LE(animations.paints, 2);
-  EXPECT_LE(view.paints, 2);
-  EXPECT_LT(used, 0.3) << "seconds of processor time in two idle seconds";
+  EXPECT_LE(counter.paints[&materials], 2);
+  EXPECT_LE(counter.paints[&animations], 2);
+  EXPECT_LE(counter.paints[&view], 2);
+  // The loop's own end is the one tick.
+  EXPECT_EQ(counter.timerTicks, 1);
+  // A round follows each wake-up (the shell-open listener looks ten times a
+  // second, by a timer of its own); a loop that asks for more idle time, or
+  // keeps posting work, makes thousands.
+  EXPECT_LE(counter.idleRounds, 100);
   theApp.NewDocument();
 }

@@ -101,7 +101,6 @@ TEST(MainWindow, TheMenusCarryTheirCaptionsAndTheEditCommandsStayDisabled) {
   ASSERT_EQ(bar->GetMenuCount(), 5u);
   EXPECT_EQ(FromWx(bar->GetMenuLabel(0)), "ファイル(&F)");
   EXPECT_EQ(FromWx(bar->GetLabel(WxCommandId(ID_FILE_NEW))), "新規作成(&N)\tCtrl+N");
-  frame.UpdateRecentFileMenu();
   wxMenuItem* recent = bar->FindItem(WxCommandId(ID_FILE_MRU_FILE1));
   ASSERT_NE(recent, nullptr);
   if (theApp.GetRecentFileList().GetEntries().empty()) {
@@ -266,7 +265,6 @@ TEST(MainWindow, AnOpenThroughTheFrameworkAppearsAsTheFirstRecentFile) {
   CMainFrame& frame = MainFrame();
   const std::string model = "/usr/share/assimp/models/FBX/box.fbx";
   ASSERT_NE(theApp.OpenDocumentFile(model), nullptr);
-  frame.UpdateRecentFileMenu();
   wxMenuItem* first = frame.GetMenuBar()->FindItem(WxCommandId(ID_FILE_MRU_FILE1));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(FromWx(first->GetItemLabel()), "&1 " + model);

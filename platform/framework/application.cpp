@@ -27,7 +27,7 @@ Application::~Application() {
 }
 
 void Application::LoadStdProfileSettings(int maxRecentFiles) {
-  *recentFiles_ = RecentFileList(settings_, maxRecentFiles);
+  recentFiles_->SetMaxSize(maxRecentFiles);
   recentFiles_->ReadList();
 }
 

@@ -15,14 +15,22 @@ std::string EntryKey(int index) { return Format("File%d", index + 1); }
 RecentFileList::RecentFileList(SettingsStore* store, int maxEntries)
     : store_(store), maxEntries_(std::max(maxEntries, 1)) {}
 
+void RecentFileList::SetMaxSize(int maxEntries) {
+  maxEntries_ = std::max(maxEntries, 1);
+  if (static_cast<int>(entries_.size()) > maxEntries_) {
+    entries_.resize(maxEntries_);
+    Changed();
+  }
+}
+
 void RecentFileList::ReadList() {
   entries_.clear();
-  if (store_ == nullptr) return;
-  for (int i = 0; i < maxEntries_; ++i) {
+  for (int i = 0; store_ != nullptr && i < maxEntries_; ++i) {
     const std::optional<std::string> path = store_->ReadString(kSection, EntryKey(i));
     if (!path || path->empty() || std::find(entries_.begin(), entries_.end(), *path) != entries_.end()) continue;
     entries_.push_back(*path);
   }
+  Changed();
 }
 
 void RecentFileList::Add(const std::string& path) {
@@ -34,12 +42,14 @@ void RecentFileList::Add(const std::string& path) {
   entries_.insert(entries_.begin(), path);
   if (static_cast<int>(entries_.size()) > maxEntries_) entries_.resize(maxEntries_);
   WriteList();
+  Changed();
 }
 
 bool RecentFileList::Remove(int index) {
   if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
   entries_.erase(entries_.begin() + index);
   WriteList();
+  Changed();
   return true;
 }
 
@@ -57,6 +67,10 @@ void RecentFileList::WriteList() const {
     else
       store_->DeleteValue(kSection, EntryKey(i));
   }
+}
+
+void RecentFileList::Changed() const {
+  if (listener_) listener_();
 }
 
 }  // namespace framework

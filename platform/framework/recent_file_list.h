@@ -3,6 +3,7 @@
 // the framework, most recent first, kept in the settings store under
 // section "Recent File List" as "File1", "File2", ...
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ class RecentFileList {
   // ReadList to load it.
   RecentFileList(SettingsStore* store, int maxEntries = 4);
 
+  // Makes the list hold at most `maxEntries` (at least 1), dropping the
+  // surplus; nothing is stored.
+  void SetMaxSize(int maxEntries);
+
   // Loads the stored entries; empty and repeated entries are skipped.
   void ReadList();
 
@@ -32,15 +37,22 @@ class RecentFileList {
   bool Remove(int index);
   bool Remove(const std::string& path);
 
+  // `listener` runs after every change of the entries (read, added or
+  // removed), so that a menu shows them before it is opened; one listener,
+  // an empty function for none.
+  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
   int GetMaxSize() const { return maxEntries_; }
   const std::vector<std::string>& GetEntries() const { return entries_; }
 
  private:
   void WriteList() const;
+  void Changed() const;
 
   SettingsStore* store_;
   int maxEntries_;
   std::vector<std::string> entries_;
+  std::function<void()> listener_;
 };
 
 }  // namespace framework

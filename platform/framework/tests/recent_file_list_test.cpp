@@ -44,3 +44,23 @@ TEST(RecentFileList, ReadingSkipsEmptyRepeatedAndSurplusEntriesAndPathsDiffering
   list.ReadList();
   EXPECT_EQ(list.GetEntries(), (std::vector<std::string>{"/x/A.orvane", "/x/a.orvane"}));
 }
+
+TEST(RecentFileList, TheListenerHearsEveryChangeOfTheEntriesAndNothingElse) {
+  MemorySettingsStore store;
+  store.WriteString("Recent File List", "File1", "/stored");
+  RecentFileList list(&store);
+  std::string log;
+  list.SetChangeListener([&] {
+    for (const std::string& entry : list.GetEntries()) log += entry + " ";
+    log += "| ";
+  });
+  list.ReadList();
+  list.Add("/a");
+  list.Add("");
+  list.Remove(5);
+  list.Remove(std::string("/stored"));
+  list.SetMaxSize(4);
+  list.Add("/b");
+  list.SetMaxSize(1);
+  EXPECT_EQ(log, "/stored | /a /stored | /a | /b /a | /b | ");
+}
