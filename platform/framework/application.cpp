@@ -16,7 +16,6 @@ namespace framework {
 Application::Application(SettingsStore* settings, DocumentTemplateStrings strings, DocumentFactory createDocument)
     : recentFiles_(std::make_unique<RecentFileList>(settings)),
       template_(std::make_unique<DocumentTemplate>(std::move(strings), recentFiles_.get())),
-      settings_(settings),
       createDocument_(std::move(createDocument)) {}
 
 Application::~Application() {

@@ -123,7 +123,6 @@ class Application : public CommandTarget {
 
   std::unique_ptr<RecentFileList> recentFiles_;
   std::unique_ptr<DocumentTemplate> template_;
-  SettingsStore* settings_;
   DocumentFactory createDocument_;
   std::unique_ptr<Document> document_;
   Frame* mainFrame_ = nullptr;
