@@ -24,9 +24,9 @@
 
 #include "document/orvane_doc.h"
 #include "fbximport/bench/generated_files.h"
+#include "fbximport/bench/reader_load.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
-#include "platform/fbx/fbx.h"
 #include "platform/framework/message_box.h"
 #include "platform/gpu/window.h"
 #include "scene/velmora3d.h"
@@ -47,15 +47,6 @@ bool AssimpLoad(const std::string& path) {
   const aiScene* scene = aiImportFile(path.c_str(), 0);
   const bool ok = scene != nullptr;
   aiReleaseImport(scene);
-  return ok;
-}
-
-bool ReaderLoad(const std::string& path) {
-  fbx::Manager* manager = fbx::Manager::Create();
-  fbx::Importer* importer = fbx::Importer::Create(manager, "");
-  bool ok = importer->Initialize(path.c_str());
-  if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));
-  manager->Destroy();
   return ok;
 }
 
@@ -109,7 +100,7 @@ double g_seconds[kContenders] = {};  // per load, as measured in this run
 bool LoadOnce(Contender contender, const std::string& path, std::optional<DeviceScene>& device) {
   switch (contender) {
     case kAssimp: return AssimpLoad(path);
-    case kReader: return ReaderLoad(path);
+    case kReader: return fbxbench::ReaderLoad(path);
     case kImport: return Import(path);
     default: return device && device->ok() && device->Open(path);
   }

@@ -21,9 +21,9 @@
 
 #include "fbximport/animation_import.h"
 #include "fbximport/bench/generated_files.h"
+#include "fbximport/bench/reader_load.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
-#include "platform/fbx/fbx.h"
 #include "platform/framework/message_box.h"
 #include "scene/velmora3d.h"
 
@@ -42,16 +42,6 @@ long StatusKb(const char* key) {
   }
   std::fclose(f);
   return kb;
-}
-
-// The FBX reader alone: the file into a scene, nothing more.
-bool ReadOnly(const std::string& path) {
-  fbx::Manager* manager = fbx::Manager::Create();
-  fbx::Importer* importer = fbx::Importer::Create(manager, "");
-  bool ok = importer->Initialize(path.c_str());
-  if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));
-  manager->Destroy();
-  return ok;
 }
 
 // A model file imported by the loader and the model builder into a scene
@@ -81,7 +71,7 @@ bool ImportWhole(const std::string& path) {
 int SingleMain(const char* which, const char* path) {
   const long before = StatusKb("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = std::strcmp(which, "reader") == 0 ? ReadOnly(path) : ImportWhole(path);
+  const bool ok = std::strcmp(which, "reader") == 0 ? fbxbench::ReaderLoad(path) : ImportWhole(path);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("%f %f\n", ok ? (StatusKb("VmHWM:") - before) / 1024.0 : -1.0, ms);
   return ok ? 0 : 1;
@@ -152,7 +142,7 @@ void MillionTriangles(benchmark::State& state) {
 void MillionTrianglesReaderOnly(benchmark::State& state) {
   static const std::string path = fbxbench::WriteGridModel(TempPath("grid.fbx"), 500, 1000);
   for (auto _ : state) {
-    if (!ReadOnly(path)) state.SkipWithError("the model file did not read");
+    if (!fbxbench::ReaderLoad(path)) state.SkipWithError("the model file did not read");
   }
 }
 
