@@ -11,7 +11,6 @@
 #include <assimp/cimport.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 #include <string>
 
 #include "document/orvane_doc.h"
+#include "fbximport/bench/fresh_process.h"
 #include "fbximport/bench/generated_files.h"
 #include "fbximport/bench/reader_load.h"
 #include "fbximport/fbx_loader.h"
@@ -127,23 +127,9 @@ int SingleMain(const char* which, const char* path) {
 }
 
 double RunSingle(Contender contender, const std::string& path) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const std::string which = std::to_string(contender);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    execl(g_self.c_str(), g_self.c_str(), "--single", which.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char text[64] = {};
-  const ssize_t n = read(fds[0], text, sizeof(text) - 1);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
+  const std::string text = fbxbench::FreshRunOutput(g_self, std::to_string(contender), path);
   double ms = -1;
-  if (n > 0) std::sscanf(text, "%lf", &ms);
+  std::sscanf(text.c_str(), "%lf", &ms);
   return ms;
 }
 

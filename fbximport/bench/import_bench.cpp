@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "fbximport/animation_import.h"
+#include "fbximport/bench/fresh_process.h"
 #include "fbximport/bench/generated_files.h"
 #include "fbximport/bench/reader_load.h"
 #include "fbximport/fbx_loader.h"
@@ -84,21 +84,8 @@ struct Single {
 
 Single RunSingle(const char* which, const std::string& path) {
   Single result;
-  int fds[2];
-  if (pipe(fds) != 0) return result;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    execl(g_self.c_str(), g_self.c_str(), "--single", which, path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char text[128] = {};
-  const ssize_t n = read(fds[0], text, sizeof(text) - 1);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
-  if (n > 0) std::sscanf(text, "%lf %lf", &result.peakMb, &result.milliseconds);
+  const std::string text = fbxbench::FreshRunOutput(g_self, which, path);
+  std::sscanf(text.c_str(), "%lf %lf", &result.peakMb, &result.milliseconds);
   return result;
 }
 
