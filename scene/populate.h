@@ -5,9 +5,10 @@
 #include <vector>
 
 // Has the whole pages inside [data, data + bytes) backed now, in one call,
-// rather than one page fault at a time as they are first written: for a
-// block of many megabytes that is about to be written through, this costs
-// far less. Blocks below a megabyte, and kernels that cannot do it, are
+// rather than one page fault at a time as they are first written, and by
+// large pages where the kernel has them: for a block of many megabytes that
+// is about to be written through, this costs far less (on a virtual machine
+// every small page traps to the hypervisor). Blocks below a megabyte, and kernels that cannot do it, are
 // left alone; nothing is written, and failure changes nothing.
 void PopulateForWriting(void* data, size_t bytes);
 
