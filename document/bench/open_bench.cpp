@@ -45,7 +45,8 @@ const std::string& ModelPath() {
 
 bool AssimpLoad(const std::string& path) {
   const aiScene* scene = aiImportFile(path.c_str(), 0);
-  const bool ok = scene != nullptr;
+  // A load that skipped the mesh would make a baseline of nothing.
+  const bool ok = scene != nullptr && scene->mNumMeshes > 0;
   aiReleaseImport(scene);
   return ok;
 }

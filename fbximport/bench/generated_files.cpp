@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include <zlib.h>
+
 #include "fbximport/tests/fbx_text.h"
 
 namespace fbxbench {
@@ -36,12 +38,26 @@ struct Record {
     ++propertyCount;
     return *this;
   }
+  // Arrays beyond a few dozen values are deflated, as the common writers
+  // store them, so that a load pays for the inflation as with their files.
   template <class T>
   Record& Array(char type, const std::vector<T>& values) {
+    const auto* raw = reinterpret_cast<const Bytef*>(values.data());
+    const uLong rawSize = static_cast<uLong>(values.size() * sizeof(T));
+    std::string packed(compressBound(rawSize), '\0');
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    const bool deflated = rawSize > 128 && compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw, rawSize,
+                                                     Z_BEST_SPEED) == Z_OK;
+    if (deflated) {
+      packed.resize(packedSize);
+    } else {
+      packed.assign(reinterpret_cast<const char*>(raw), rawSize);
+    }
     properties += type;
-    const uint32_t header[3] = {static_cast<uint32_t>(values.size()), 0, static_cast<uint32_t>(values.size() * sizeof(T))};
+    const uint32_t header[3] = {static_cast<uint32_t>(values.size()), deflated ? 1u : 0u,
+                                static_cast<uint32_t>(packed.size())};
     properties.append(reinterpret_cast<const char*>(header), sizeof header);
-    properties.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    properties += packed;
     ++propertyCount;
     return *this;
   }
@@ -70,6 +86,13 @@ void Write(std::string& out, const Record& record) {
                               static_cast<uint32_t>(record.properties.size())};
   std::memcpy(&out[start], header, 12);
   out[start + 12] = static_cast<char>(record.name.size());
+}
+
+// An object record with its Version child, as every writer gives one: some
+// readers take an object without children for a damaged one.
+Record Versioned(Record object, int version) {
+  object.Child(Named("Version").Int(version));
+  return object;
 }
 
 Record Connection(int64_t child, int64_t parent) { return Named("C").String("OO").Long(child).Long(parent); }
@@ -120,17 +143,17 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
   layer.Child(Named("LayerElement")).Child(Named("Type").String("LayerElementMaterial"));
   layer.children.back().Child(Named("TypedIndex").Int(0));
 
-  objects.Child(Named("Model").Long(1).String(std::string("grid\0\1Model", 11)).String("Mesh"));
+  objects.Child(Versioned(Named("Model").Long(1).String(std::string("grid\0\1Model", 11)).String("Mesh"), 232));
   objects.Child(Named("Material").Long(10).String(std::string("surface\0\1Material", 17)).String(""))
       .Child(Named("ShadingModel").String("lambert"));
-  objects.Child(Named("Deformer").Long(200).String(std::string("skin\0\1Deformer", 14)).String("Skin"));
+  objects.Child(Versioned(Named("Deformer").Long(200).String(std::string("skin\0\1Deformer", 14)).String("Skin"), 101));
   Record connections = Named("Connections");
   for (Record c : {Connection(1, 0), Connection(100, 1), Connection(10, 1), Connection(200, 100)}) connections.Child(c);
 
   const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   // Point p is weighed by the four bones from p modulo the bone count on.
   const int influences = bones < 4 ? bones : 4;
-  objects.Child(Named("Model").Long(5000).String(std::string("root\0\1Model", 11)).String("Null"));
+  objects.Child(Versioned(Named("Model").Long(5000).String(std::string("root\0\1Model", 11)).String("Null"), 232));
   connections.Child(Connection(5000, 0));
   for (int b = 0; b < bones; ++b) {
     std::vector<int32_t> indexes;
@@ -150,7 +173,8 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
     // Bones hang in chains of ten under the root, named and numbered as
     // in the motion files of WriteMotionPair.
     const std::string name = "bone" + std::to_string(b);
-    objects.Child(Named("Model").Long(1000 + b).String(name + std::string("\0\1Model", 7)).String("LimbNode"));
+    objects.Child(
+        Versioned(Named("Model").Long(1000 + b).String(name + std::string("\0\1Model", 7)).String("LimbNode"), 232));
     const int64_t parent = b % 10 == 0 ? 5000 : 1000 + b - 1;
     for (Record c : {Connection(2000 + b, 200), Connection(1000 + b, parent), Connection(1000 + b, 2000 + b)}) {
       connections.Child(c);
