@@ -8,8 +8,9 @@
 // rather than one page fault at a time as they are first written, and by
 // large pages where the kernel has them: for a block of many megabytes that
 // is about to be written through, this costs far less (on a virtual machine
-// every small page traps to the hypervisor). Blocks below a megabyte, and kernels that cannot do it, are
-// left alone; nothing is written, and failure changes nothing.
+// every small page traps to the hypervisor). Blocks below a megabyte, and
+// kernels that cannot do it, are left alone; nothing is written, and
+// failure changes nothing.
 void PopulateForWriting(void* data, size_t bytes);
 
 // Reserves room for `count` elements in `list` (expected empty) and has its
