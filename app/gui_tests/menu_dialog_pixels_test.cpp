@@ -328,11 +328,12 @@ class RunningProgram {
   explicit RunningProgram(const std::string& model) {
     char pattern[] = "/tmp/orvane-pixels-XXXXXX";
     if (mkdtemp(pattern) != nullptr) home_ = pattern;
+    // The program's folders go first: of a name given twice the first wins.
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
       env.push_back(std::string(name) + "=" + home_);
     }
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
