@@ -36,10 +36,11 @@ namespace {
 std::string g_self;
 
 const std::string& ModelPath() {
-  // 500 x 1000 quads: 1,000,000 triangles over 501,501 control points.
+  // 500 x 1000 quads: 1,000,000 triangles over 501,501 control points,
+  // the arrays deflated as in a modelling tool's file.
   static const std::string path = fbxbench::WriteGridModel(
       (std::filesystem::temp_directory_path() / ("document_open_bench_" + std::to_string(getpid()) + ".fbx")).string(),
-      500, 1000);
+      500, 1000, 4, true);
   return path;
 }
 

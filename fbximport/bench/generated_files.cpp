@@ -38,15 +38,15 @@ struct Record {
     ++propertyCount;
     return *this;
   }
-  // Arrays beyond a few dozen values are deflated, as the common writers
-  // store them, so that a load pays for the inflation as with their files.
+  // With `deflate`, arrays beyond a few dozen values are deflated, as the
+  // common writers store them.
   template <class T>
-  Record& Array(char type, const std::vector<T>& values) {
+  Record& Array(char type, const std::vector<T>& values, bool deflate) {
     const auto* raw = reinterpret_cast<const Bytef*>(values.data());
     const uLong rawSize = static_cast<uLong>(values.size() * sizeof(T));
     std::string packed(compressBound(rawSize), '\0');
     uLongf packedSize = static_cast<uLongf>(packed.size());
-    const bool deflated = rawSize > 128 && compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw, rawSize,
+    const bool deflated = deflate && rawSize > 128 && compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw, rawSize,
                                                      Z_BEST_SPEED) == Z_OK;
     if (deflated) {
       packed.resize(packedSize);
@@ -99,7 +99,7 @@ Record Connection(int64_t child, int64_t parent) { return Named("C").String("OO"
 
 }  // namespace
 
-std::string WriteGridModel(const std::string& path, int columns, int rows, int bones) {
+std::string WriteGridModel(const std::string& path, int columns, int rows, int bones, bool deflate) {
   const int pointColumns = columns + 1;
   const int points = pointColumns * (rows + 1);
   std::vector<double> vertices;
@@ -126,17 +126,17 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
 
   Record objects = Named("Objects");
   Record& geometry = objects.Child(Named("Geometry").Long(100).String(std::string("grid\0\1Geometry", 14)).String("Mesh"));
-  geometry.Child(Named("Vertices").Array('d', vertices));
-  geometry.Child(Named("PolygonVertexIndex").Array('i', polygons));
+  geometry.Child(Named("Vertices").Array('d', vertices, deflate));
+  geometry.Child(Named("PolygonVertexIndex").Array('i', polygons, deflate));
   Record& uvElement = geometry.Child(Named("LayerElementUV").Int(0));
   uvElement.Child(Named("MappingInformationType").String("ByPolygonVertex"));
   uvElement.Child(Named("ReferenceInformationType").String("IndexToDirect"));
-  uvElement.Child(Named("UV").Array('d', uv));
-  uvElement.Child(Named("UVIndex").Array('i', uvIndex));
+  uvElement.Child(Named("UV").Array('d', uv, deflate));
+  uvElement.Child(Named("UVIndex").Array('i', uvIndex, deflate));
   Record& materialElement = geometry.Child(Named("LayerElementMaterial").Int(0));
   materialElement.Child(Named("MappingInformationType").String("AllSame"));
   materialElement.Child(Named("ReferenceInformationType").String("IndexToDirect"));
-  materialElement.Child(Named("Materials").Array('i', std::vector<int32_t>{0}));
+  materialElement.Child(Named("Materials").Array('i', std::vector<int32_t>{0}, deflate));
   Record& layer = geometry.Child(Named("Layer").Int(0));
   layer.Child(Named("LayerElement")).Child(Named("Type").String("LayerElementUV"));
   layer.children.back().Child(Named("TypedIndex").Int(0));
@@ -166,10 +166,10 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
     }
     Record& cluster = objects.Child(
         Named("Deformer").Long(2000 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
-    cluster.Child(Named("Indexes").Array('i', indexes));
-    cluster.Child(Named("Weights").Array('d', weights));
-    cluster.Child(Named("Transform").Array('d', identity));
-    cluster.Child(Named("TransformLink").Array('d', identity));
+    cluster.Child(Named("Indexes").Array('i', indexes, deflate));
+    cluster.Child(Named("Weights").Array('d', weights, deflate));
+    cluster.Child(Named("Transform").Array('d', identity, deflate));
+    cluster.Child(Named("TransformLink").Array('d', identity, deflate));
     // Bones hang in chains of ten under the root, named and numbered as
     // in the motion files of WriteMotionPair.
     const std::string name = "bone" + std::to_string(b);

@@ -8,8 +8,10 @@ namespace fbxbench {
 // A binary FBX 7.4 file of one skinned mesh: a grid of `columns` x `rows`
 // quads (two triangles each after triangulation), UVs by polygon vertex,
 // `bones` clusters of which four (or all, when fewer) weigh every control
-// point, their bones named as in WriteMotionPair. Returns the file's path.
-std::string WriteGridModel(const std::string& path, int columns, int rows, int bones = 4);
+// point, their bones named as in WriteMotionPair. With `deflate` the large
+// arrays are deflated, as the modelling tools write them; otherwise stored
+// raw. Returns the file's path.
+std::string WriteGridModel(const std::string& path, int columns, int rows, int bones = 4, bool deflate = false);
 
 // An ASCII FBX 7.4 pair: a model file whose mesh is skinned to `bones`
 // bones, and a motion file whose take of `frames` frames of 1/60 s turns
