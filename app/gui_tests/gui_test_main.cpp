@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <wx/app.h>
@@ -54,5 +55,10 @@ int main(int argc, char** argv) {
   CloseMainWindowForTests();
   theApp.ExitInstance();
   wxEntryCleanup();
+  // Each test runs in a process of its own: the folders go with it.
+  std::error_code ignored;
+  for (const std::string& folder : {home, runtime}) {
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
   return result;
 }
