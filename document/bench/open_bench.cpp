@@ -24,7 +24,7 @@
 #include "document/orvane_doc.h"
 #include "fbximport/bench/fresh_process.h"
 #include "fbximport/bench/generated_files.h"
-#include "fbximport/bench/reader_load.h"
+#include "platform/fbx/bench/reader_load.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
 #include "platform/framework/message_box.h"

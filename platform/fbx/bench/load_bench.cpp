@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fbx/bench/reader_load.h"
 #include "platform/fbx/fbx.h"
 #include "platform/fbx/tests/binary_writer.h"
 
@@ -192,16 +193,7 @@ Files& GetFiles() {
   return files;
 }
 
-bool LoadOurs(const std::string& path) {
-  fbx::Manager* manager = fbx::Manager::Create();
-  fbx::Importer* importer = fbx::Importer::Create(manager, "");
-  bool ok = importer->Initialize(path.c_str());
-  if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));
-  manager->Destroy();
-  return ok;
-}
-
-// The same, decoding also the arrays nothing reads (normals...), as
+// Our reader's load, decoding also the arrays nothing reads (normals...), as
 // Assimp does.
 bool LoadOursAllArrays(const std::string& path) {
   fbx::Manager* manager = fbx::Manager::Create();
@@ -280,7 +272,7 @@ long PeakResidentKb() {
 int SingleMain(const char* which, const char* path) {
   long before = ResidentKb();
   auto start = std::chrono::steady_clock::now();
-  bool ok = std::strcmp(which, "ours") == 0       ? LoadOurs(path)
+  bool ok = std::strcmp(which, "ours") == 0       ? fbxbench::ReaderLoad(path)
             : std::strcmp(which, "ours-all") == 0 ? LoadOursAllArrays(path)
                                                   : LoadAssimp(path);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -298,12 +290,14 @@ void Run(benchmark::State& state, bool (*load)(const std::string&), const char* 
   state.counters["content_MB"] = content / 1048576.0;
 }
 
-void BM_OursLargestTestFile(benchmark::State& s) { Run(s, LoadOurs, "ours", kLargestTestFile, GetFiles().largest_size); }
+void BM_OursLargestTestFile(benchmark::State& s) {
+  Run(s, fbxbench::ReaderLoad, "ours", kLargestTestFile, GetFiles().largest_size);
+}
 void BM_AssimpLargestTestFile(benchmark::State& s) {
   Run(s, LoadAssimp, "assimp", kLargestTestFile, GetFiles().largest_size);
 }
 void BM_OursMillionTriangles(benchmark::State& s) {
-  Run(s, LoadOurs, "ours", GetFiles().grid, GetFiles().grid_decompressed);
+  Run(s, fbxbench::ReaderLoad, "ours", GetFiles().grid, GetFiles().grid_decompressed);
 }
 void BM_OursMillionTrianglesAllArrays(benchmark::State& s) {
   Run(s, LoadOursAllArrays, "ours-all", GetFiles().grid, GetFiles().grid_decompressed);

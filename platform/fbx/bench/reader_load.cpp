@@ -1,4 +1,4 @@
-#include "fbximport/bench/reader_load.h"
+#include "platform/fbx/bench/reader_load.h"
 
 #include "platform/fbx/fbx.h"
 

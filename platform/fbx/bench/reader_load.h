@@ -1,6 +1,6 @@
 #pragma once
-// The FBX reader's plain load, the yardstick the import and the open are
-// measured against.
+// The FBX reader's plain load: measured against Assimp's, and the yardstick
+// the import and the open are measured against.
 
 #include <string>
 
