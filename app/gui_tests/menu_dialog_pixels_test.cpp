@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
@@ -14,7 +12,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +19,7 @@
 
 #include "app/animation_view.h"
 #include "app/gui_tests/gui_fixture.h"
+#include "app/gui_tests/started_program.h"
 #include "app/main_frame.h"
 #include "app/material_view.h"
 #include "app/orvane_app.h"
@@ -35,8 +33,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 namespace {
 
@@ -325,36 +321,18 @@ namespace {
 // ended (with its folder) when this goes.
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::string& model) {
-    char pattern[] = "/tmp/orvane-pixels-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) home_ = pattern;
-    // The program's folders go first: of a name given twice the first wins.
-    std::vector<std::string> env;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-      env.push_back(std::string(name) + "=" + home_);
-    }
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = ORVANE_PROGRAM;
-    std::string file = model;
-    char* argv[] = {program.data(), file.data(), nullptr};
-    if (posix_spawn(&pid_, ORVANE_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
-  }
+  explicit RunningProgram(const std::string& model) : home_("pixels"), pid_(Start({model}, home_.env)) {}
   ~RunningProgram() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (!home_.empty()) std::filesystem::remove_all(home_);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    ::WaitFor(pid_, 30);
   }
 
   pid_t Pid() const { return pid_; }
 
  private:
-  std::string home_;
-  pid_t pid_ = -1;
+  const PrivateHome home_;
+  const pid_t pid_;
 };
 
 // The screen rectangle of the client area of the program's window titled
