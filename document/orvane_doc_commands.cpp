@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <iterator>
 #include <numeric>
 
 #include "document/exporters.h"
@@ -58,16 +57,13 @@ void AssignAllMaterials() {
   }
   // The names after the animations' own are those of motion files an open
   // refused for their size; their lists stay after the newest animation's.
-  const size_t newest = count - 1;
   const size_t keptNames = scene.m_animationFiles.size() > count ? scene.m_animationFiles.size() - count : 0;
-  const size_t keep = lists.size() > newest ? std::min(lists.size() - newest, keptNames) : 0;
-  const auto from = lists.begin() + static_cast<std::ptrdiff_t>(std::min(newest, lists.size()));
-  std::vector<std::vector<int>> kept(std::make_move_iterator(from),
-                                     std::make_move_iterator(from + static_cast<std::ptrdiff_t>(keep)));
-  lists.resize(newest);
-  std::vector<int>& numbers = lists.emplace_back(scene.m_materials.size());
+  const size_t newest = count - 1;
+  if (lists.size() < newest) lists.resize(newest);
+  std::vector<int> numbers(scene.m_materials.size());
   std::iota(numbers.begin(), numbers.end(), 0);
-  lists.insert(lists.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+  lists.insert(lists.begin() + static_cast<std::ptrdiff_t>(newest), std::move(numbers));
+  lists.resize(std::min(lists.size(), count + keptNames));
 }
 
 void COrvaneDoc::OnFileOpen() {
