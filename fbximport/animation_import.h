@@ -33,10 +33,10 @@ inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
 // file cannot be read or has no take (after the loader's message), and,
 // after "アニメーション読み込み失敗", when its take has more than
 // kTakeFrameLimit frames or its frames would take the scene's animations
-// past `byteLimit` bytes (the animation scene and its
-// node map then stay those of the motion file loaded before) or when memory
-// runs out during the import (whatever it added to the models is taken
-// back); `tooLarge`, when given, then tells that the file was refused for
-// its size alone. True also when the scene has no model.
+// past `byteLimit` bytes (the animation scene and its node map then stay
+// those of the motion file loaded before) or when memory runs out during
+// the import (whatever it added to the models is taken back); `tooLarge`,
+// when given, then tells that the file was refused for its size alone.
+// True also when the scene has no model.
 bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit = kAnimationByteLimit,
                          bool* tooLarge = nullptr);
