@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/statusbr.h>
-#include <wx/stopwatch.h>
 
 #include "app/gui_tests/gui_fixture.h"
 #include "app/main_frame.h"
@@ -20,9 +19,7 @@ constexpr int kTextMargin = 2;
 // it whole when `cut` is false) within a few seconds.
 bool PaintedAs(wxStatusBar& bar, const wxString& text, bool cut) {
   bar.SetStatusText(text, kFpsPane);
-  wxStopWatch watch;
-  while (bar.GetField(kFpsPane).IsEllipsized() != cut && watch.Time() < 5000) RunEventLoopFor(10);
-  return bar.GetField(kFpsPane).IsEllipsized() == cut;
+  return WaitUntil([&bar, cut] { return bar.GetField(kFpsPane).IsEllipsized() == cut; }, 5000);
 }
 
 }  // namespace
