@@ -19,10 +19,10 @@
 #include <string>
 
 #include "fbximport/animation_import.h"
-#include "fbximport/bench/fresh_process.h"
 #include "fbximport/bench/generated_files.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
+#include "platform/fbx/bench/fresh_process.h"
 #include "platform/fbx/bench/reader_load.h"
 #include "platform/framework/message_box.h"
 #include "scene/velmora3d.h"

@@ -8,7 +8,6 @@
 #include <assimp/cimport.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fbx/bench/fresh_process.h"
 #include "platform/fbx/bench/reader_load.h"
 #include "platform/fbx/fbx.h"
 #include "platform/fbx/tests/binary_writer.h"
@@ -238,21 +238,8 @@ struct Single {
 
 Single RunSingle(const char* which, const std::string& path) {
   Single result;
-  int fds[2];
-  if (pipe(fds) != 0) return result;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    execl(g_self.c_str(), g_self.c_str(), "--single", which, path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char text[128] = {};
-  ssize_t n = read(fds[0], text, sizeof(text) - 1);
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
-  if (n > 0) std::sscanf(text, "%lf %lf", &result.peak_mb, &result.milliseconds);
+  const std::string text = fbxbench::FreshRunOutput(g_self, which, path);
+  std::sscanf(text.c_str(), "%lf %lf", &result.peak_mb, &result.milliseconds);
   return result;
 }
 

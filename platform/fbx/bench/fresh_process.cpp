@@ -1,4 +1,4 @@
-#include "fbximport/bench/fresh_process.h"
+#include "platform/fbx/bench/fresh_process.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
