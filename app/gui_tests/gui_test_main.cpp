@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <wx/app.h>
+#include <wx/image.h>
 
 #include <cstdio>
 #include <string>
-
-#include <wx/app.h>
-#include <wx/image.h>
 
 #include "app/gui_tests/gui_fixture.h"
 #include "app/gui_tests/started_program.h"

@@ -2,7 +2,6 @@
 // text the frame-rate meter writes.
 
 #include <gtest/gtest.h>
-
 #include <wx/statusbr.h>
 
 #include "app/gui_tests/gui_fixture.h"

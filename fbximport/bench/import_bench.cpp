@@ -9,7 +9,6 @@
 //   fbximport_bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -90,7 +89,8 @@ Single RunSingle(const char* which, const std::string& path) {
 }
 
 std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("fbximport_bench_" + std::to_string(getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("fbximport_bench_" + std::to_string(getpid()) + "_" + name))
+      .string();
 }
 
 void ImportModel(benchmark::State& state, const std::string& path) {
