@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
@@ -42,10 +44,21 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
   importer->Import(scene);
 
   const fbx::TakeInfo* take = importer->GetTakeInfo(0);
-  const float endFrame =
-      take ? EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get()) : 0.0f;
+  const float endFrame = take ? EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get()) : 0.0f;
   importer->Destroy();
-  if (take && FrameCount(endFrame) > frameLimit) {
+
+  std::unordered_map<std::string, int32_t> nodeIndex;
+  AnimationNodes nodes;
+  if (take) {
+    const int nodeCount = scene->GetNodeCount();
+    nodeIndex.reserve(nodeCount);
+    for (int i = 0; i < nodeCount; ++i) nodeIndex.emplace(scene->GetNode(i)->GetName(), i);
+    nodes = FindAnimationNodes(*scene, nodeIndex);
+  }
+  const int32_t frames = FrameCount(endFrame);
+  const bool tooMuchWork =
+      nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > kAnimationWorkLimit / nodes.workPerFrame;
+  if (take && (frames > frameLimit || tooMuchWork)) {
     // Refused before it replaces anything: the models keep moving by the
     // motion file loaded before.
     scene->Destroy();
@@ -56,28 +69,49 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
 
   // Earlier animation scenes stay in the manager until the loader goes.
   m_pAnimScene = scene;
-  m_animNodeIndex.clear();
-  m_globalCache = {};
+  m_animNodeIndex = std::move(nodeIndex);
+  m_animNodes = std::move(nodes);
   if (!take) {
     Report(kReadFailed);
     return false;
   }
   m_endFrame = endFrame;
-
-  const int nodeCount = m_pAnimScene->GetNodeCount();
-  m_animNodeIndex.reserve(nodeCount);
-  for (int i = 0; i < nodeCount; ++i) m_animNodeIndex.emplace(m_pAnimScene->GetNode(i)->GetName(), i);
   return true;
 }
 
-Matrix4 CFbxLoader::AnimatedGlobal(int32_t position, int64_t time) const {
-  GlobalCache& cache = m_globalCache;
-  if (cache.scene != m_pAnimScene || cache.time != time || cache.globals.empty()) {
-    cache.scene = m_pAnimScene;
-    cache.time = time;
-    cache.globals = m_pAnimScene->EvaluateGlobalTransforms(fbx::Time(time));
+CFbxLoader::AnimationNodes CFbxLoader::FindAnimationNodes(
+    const fbx::Scene& scene, const std::unordered_map<std::string, int32_t>& nodeIndex) const {
+  const auto positionOf = [&nodeIndex](const std::string& name) {
+    const auto node = nodeIndex.find(name);
+    return node == nodeIndex.end() ? -1 : node->second;
+  };
+  AnimationNodes nodes;
+  std::vector<int32_t> wanted;
+  for (const ImportedMesh& mesh : m_meshes) {
+    std::vector<int32_t>& bones = nodes.bones.emplace_back();
+    for (const std::string& name : mesh.boneNames) {
+      bones.push_back(positionOf(name));
+      if (bones.back() >= 0) {
+        wanted.push_back(bones.back());
+        ++nodes.workPerFrame;
+      }
+    }
+    nodes.meshes.push_back(positionOf(mesh.name));
+    if (nodes.meshes.back() >= 0) wanted.push_back(nodes.meshes.back());
   }
-  return ToMatrix4(cache.globals[position]);
+  nodes.plan = fbx::GlobalTransformPlan(scene, wanted);
+  nodes.workPerFrame += nodes.plan.WorkPerEvaluation();
+  return nodes;
+}
+
+Matrix4 CFbxLoader::AnimatedGlobal(int32_t position, int64_t time) const {
+  AnimationNodes& nodes = m_animNodes;
+  if (!nodes.evaluated || nodes.time != time) {
+    nodes.plan.Evaluate(fbx::Time(time), nodes.globals);
+    nodes.evaluated = true;
+    nodes.time = time;
+  }
+  return ToMatrix4(nodes.globals[position]);
 }
 
 void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>& matrices) const {
@@ -87,18 +121,22 @@ void CFbxLoader::GetBonePalette(int meshIndex, float frame, std::vector<Matrix4>
   }
   const ImportedMesh& mesh = m_meshes[meshIndex];
   matrices.resize(mesh.boneNames.size());
+  // Before the first motion file no bone has a node.
+  const std::vector<int32_t>* nodes =
+      static_cast<size_t>(meshIndex) < m_animNodes.bones.size() ? &m_animNodes.bones[meshIndex] : nullptr;
   const int64_t time = FrameToFbxTime(frame);
   for (size_t b = 0; b < mesh.boneNames.size(); ++b) {
-    const auto node = m_animNodeIndex.find(mesh.boneNames[b]);
+    const int32_t node = nodes != nullptr ? (*nodes)[b] : -1;
     // A bone without a node of its name stays in its bind pose.
-    if (node == m_animNodeIndex.end()) {
+    if (node < 0) {
       matrices[b] = Matrix4::Identity();
       continue;
     }
-    matrices[b] = Multiply(mesh.inverseBindMatrices[b], AnimatedGlobal(node->second, time));
+    matrices[b] = Multiply(mesh.inverseBindMatrices[b], AnimatedGlobal(node, time));
     // Skipped, not multiplied, for a mesh bound at the origin: a product with
     // the identity would turn -0 into +0.
-    if (!(mesh.meshBindInverses[b] == Matrix4::Identity())) matrices[b] = Multiply(matrices[b], mesh.meshBindInverses[b]);
+    if (!(mesh.meshBindInverses[b] == Matrix4::Identity()))
+      matrices[b] = Multiply(matrices[b], mesh.meshBindInverses[b]);
   }
 }
 

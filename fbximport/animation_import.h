@@ -23,6 +23,15 @@ inline constexpr size_t kAnimationByteLimit = size_t{2} << 30;
 // in time too.
 inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
 
+// The most work the import of one motion file may take over all its
+// frames, in fbx::EvaluationWork's units: per frame, the nodes that the
+// models' bones and meshes name and their ancestors with their animation
+// channels, and one per bone matrix. A unit takes about 0.1 microseconds,
+// so a motion file within it imports in about ten seconds at most; a
+// baked take of 60 bones for ten minutes at 60 frames a second needs
+// about 48 million.
+inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
+
 // Imports the motion file `path` (UTF-8, this machine's path; a name
 // without folder is taken from the current directory) with `loader`, which
 // holds the model file, and appends to every model of g_pScene an animation
@@ -32,9 +41,10 @@ inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
 // when the loader holds no material record (no message), when the motion
 // file cannot be read or has no take (after the loader's message), and,
 // after "アニメーション読み込み失敗", when its take has more than
-// kTakeFrameLimit frames or its frames would take the scene's animations
-// past `byteLimit` bytes (the animation scene and its node map then stay
-// those of the motion file loaded before) or when memory runs out during
+// kTakeFrameLimit frames, would take more than kAnimationWorkLimit, or its
+// frames would take the scene's animations past `byteLimit` bytes (the
+// animation scene and its node map then stay those of the motion file
+// loaded before) or when memory runs out during
 // the import (whatever it added to the models is taken back); `tooLarge`,
 // when given, then tells that the file was refused for its size alone.
 // True also when the scene has no model.

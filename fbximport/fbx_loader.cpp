@@ -74,5 +74,5 @@ void CFbxLoader::Clear() {
   m_materialRecords.clear();
   m_materialIndex.clear();
   m_animNodeIndex.clear();
-  m_globalCache = {};
+  m_animNodes = {};
 }

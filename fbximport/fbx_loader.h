@@ -12,16 +12,9 @@
 #include "fbximport/imported_mesh.h"
 #include "platform/fbx/document.h"
 #include "platform/fbx/math.h"
+#include "platform/fbx/scene.h"
 #include "scene/math.h"
 #include "scene/node_matrix_provider.h"
-
-namespace fbx {
-class Manager;
-class Mesh;
-class Node;
-class Scene;
-class SurfaceMaterial;
-}  // namespace fbx
 
 // Serves the frame drawing's node matrices (NodeMatrixProvider), so that the
 // renderer can be handed the document's loader itself.
@@ -55,9 +48,10 @@ class CFbxLoader final : public NodeMatrixProvider {
   // the message "アニメーション初期化失敗", when the file cannot be opened;
   // false, after "アニメーション読み込み失敗", when it has no take (the new
   // scene then stays, with an empty node map) or when its take has more
-  // than `frameLimit` frames (the new scene is dropped; the animation
-  // scene, its node map and m_endFrame stay as they were; `tooLong`, when
-  // given, tells this case from the others).
+  // than `frameLimit` frames or its frames would take more than
+  // kAnimationWorkLimit (the new scene is dropped; the animation scene, its
+  // node map and m_endFrame stay as they were; `tooLong`, when given,
+  // tells these cases from the others).
   bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX, bool* tooLong = nullptr);
 
   // Appends to `matrices` (expected empty) the bone palette of mesh
@@ -96,19 +90,31 @@ class CFbxLoader final : public NodeMatrixProvider {
   float m_endFrame = 0.0f;
 
  private:
+  // What the frames of the animation scene evaluate: the nodes that the
+  // meshes' bones and the meshes themselves name, with their ancestors,
+  // and their global matrices at the time asked for last, so that sampling
+  // every bone of every model at a frame evaluates each of them once.
+  struct AnimationNodes {
+    fbx::GlobalTransformPlan plan;
+    // Per mesh and bone, and per mesh, the position of the node bearing its
+    // name in m_pAnimScene; -1 where none does.
+    std::vector<std::vector<int32_t>> bones;
+    std::vector<int32_t> meshes;
+    // The work of a frame (fbx::EvaluationWork's units): the plan's, and
+    // one per bone matrix.
+    uint64_t workPerFrame = 0;
+    bool evaluated = false;
+    int64_t time = 0;
+    std::vector<fbx::AMatrix> globals;
+  };
+  AnimationNodes FindAnimationNodes(const fbx::Scene& scene,
+                                    const std::unordered_map<std::string, int32_t>& nodeIndex) const;
+
   // The global matrix, rounded to floats, of the animation scene's node at
   // `position` at FBX time `time`.
   Matrix4 AnimatedGlobal(int32_t position, int64_t time) const;
 
-  // The global matrices of every node of the animation scene at one time,
-  // evaluated in one pass when a new time is asked for: sampling every
-  // bone of every model at a frame then costs one evaluation per node.
-  struct GlobalCache {
-    const fbx::Scene* scene = nullptr;
-    int64_t time = 0;
-    std::vector<fbx::AMatrix> globals;
-  };
-  mutable GlobalCache m_globalCache;
+  mutable AnimationNodes m_animNodes;
 };
 
 // Material extraction (free functions; ReadMaterial is called by Load).

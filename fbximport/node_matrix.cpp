@@ -7,9 +7,10 @@ void CFbxLoader::GetNodeMatrix(int meshIndex, Matrix4& matrix, float frame) cons
   matrix = Matrix4::Identity();
   if (meshIndex < 0 || static_cast<size_t>(meshIndex) >= m_meshes.size()) return;
   const ImportedMesh& mesh = m_meshes[meshIndex];
-  const auto node = m_animNodeIndex.find(mesh.name);
-  if (node == m_animNodeIndex.end()) return;
+  // Before the first motion file no mesh has a node.
+  const int32_t node = static_cast<size_t>(meshIndex) < m_animNodes.meshes.size() ? m_animNodes.meshes[meshIndex] : -1;
+  if (node < 0) return;
   // Not cut to a whole frame: between stored frames the node follows the
   // animation scene's own curves.
-  matrix = Multiply(mesh.inverseRestGlobal, AnimatedGlobal(node->second, FrameToFbxTime(frame)));
+  matrix = Multiply(mesh.inverseRestGlobal, AnimatedGlobal(node, FrameToFbxTime(frame)));
 }

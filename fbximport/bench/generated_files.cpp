@@ -1,12 +1,12 @@
 #include "fbximport/bench/generated_files.h"
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <vector>
-
-#include <zlib.h>
 
 #include "fbximport/tests/fbx_text.h"
 
@@ -27,9 +27,18 @@ struct Record {
     properties.append(reinterpret_cast<const char*>(&value), sizeof value);
     ++propertyCount;
   }
-  Record& Long(int64_t v) { Put('L', v); return *this; }
-  Record& Int(int32_t v) { Put('I', v); return *this; }
-  Record& Double(double v) { Put('D', v); return *this; }
+  Record& Long(int64_t v) {
+    Put('L', v);
+    return *this;
+  }
+  Record& Int(int32_t v) {
+    Put('I', v);
+    return *this;
+  }
+  Record& Double(double v) {
+    Put('D', v);
+    return *this;
+  }
   Record& String(const std::string& s) {
     properties += 'S';
     const uint32_t n = static_cast<uint32_t>(s.size());
@@ -46,8 +55,9 @@ struct Record {
     const uLong rawSize = static_cast<uLong>(values.size() * sizeof(T));
     std::string packed(compressBound(rawSize), '\0');
     uLongf packedSize = static_cast<uLongf>(packed.size());
-    const bool deflated = deflate && rawSize > 128 && compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw, rawSize,
-                                                     Z_BEST_SPEED) == Z_OK;
+    const bool deflated =
+        deflate && rawSize > 128 &&
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw, rawSize, Z_BEST_SPEED) == Z_OK;
     if (deflated) {
       packed.resize(packedSize);
     } else {
@@ -125,7 +135,8 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
   }
 
   Record objects = Named("Objects");
-  Record& geometry = objects.Child(Named("Geometry").Long(100).String(std::string("grid\0\1Geometry", 14)).String("Mesh"));
+  Record& geometry =
+      objects.Child(Named("Geometry").Long(100).String(std::string("grid\0\1Geometry", 14)).String("Mesh"));
   geometry.Child(Named("Vertices").Array('d', vertices, deflate));
   geometry.Child(Named("PolygonVertexIndex").Array('i', polygons, deflate));
   Record& uvElement = geometry.Child(Named("LayerElementUV").Int(0));
@@ -164,8 +175,8 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
       indexes.push_back(p);
       weights.push_back(0.1 + 0.2 * ((p + k) % 4));
     }
-    Record& cluster = objects.Child(
-        Named("Deformer").Long(2000 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
+    Record& cluster =
+        objects.Child(Named("Deformer").Long(2000 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
     cluster.Child(Named("Indexes").Array('i', indexes, deflate));
     cluster.Child(Named("Weights").Array('d', weights, deflate));
     cluster.Child(Named("Transform").Array('d', identity, deflate));
@@ -194,6 +205,126 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
   return path;
 }
 
+void WriteMotion(const std::string& path, const MotionShape& shape) {
+  constexpr int64_t kFrame = 769769300;
+  const int64_t stop = int64_t{shape.frames} * kFrame;
+  Record objects = Named("Objects");
+  Record connections = Named("Connections");
+  const auto property = [](const std::string& name, const std::string& type, const std::string& flags) {
+    return Named("P").String(name).String(type).String("").String(flags);
+  };
+  const auto placed = [](int64_t id, const std::string& name, double y) {
+    Record object = Named("Model").Long(id).String(name + std::string("\0\1Model", 7)).String("LimbNode");
+    Record& properties = object.Child(Named("Properties70"));
+    properties.Child(Named("P")
+                         .String("Lcl Translation")
+                         .String("Lcl Translation")
+                         .String("")
+                         .String("A")
+                         .Double(0)
+                         .Double(y)
+                         .Double(0));
+    // RSrs, as Blender and Maya write it.
+    properties.Child(Named("P").String("InheritType").String("enum").String("").String("").Int(1));
+    return Versioned(object, 232);
+  };
+
+  Record& stack =
+      objects.Child(Named("AnimationStack").Long(60).String(std::string("take\0\1AnimStack", 16)).String(""));
+  stack.Child(Named("Properties70")).Child(property("LocalStop", "KTime", "Time").Long(stop));
+  for (int l = 0; l < shape.layers; ++l) {
+    const int64_t layer = 70 + l;
+    Record& object =
+        objects.Child(Named("AnimationLayer").Long(layer).String(std::string("layer\0\1AnimLayer", 16)).String(""));
+    if (!shape.baked && l > 0) {
+      // Mixed with the layers before it by a weight that changes.
+      Record& properties = object.Child(Named("Properties70"));
+      properties.Child(property("BlendMode", "enum", "").Int(2));
+      properties.Child(property("Weight", "Number", "A").Double(50));
+    }
+    connections.Child(Connection(layer, 60));
+  }
+
+  // The chain above the root, then the bones in chains of ten under it.
+  int64_t above = 0;
+  for (int c = 0; c < shape.chain; ++c) {
+    objects.Child(placed(9000000 + c, "link" + std::to_string(c), 1));
+    connections.Child(Connection(9000000 + c, above));
+    above = 9000000 + c;
+  }
+  objects.Child(placed(5000, "root", 0));
+  connections.Child(Connection(5000, above));
+
+  std::vector<int64_t> times;
+  const int keys = shape.baked ? shape.frames + 1 : 4;
+  for (int k = 0; k < keys; ++k) times.push_back(stop * k / (keys - 1));
+  // Cubic with user tangents weighted 0.5 and 0.2 on both sides.
+  const uint32_t weights = 5000u | (2000u << 16);
+  float packed;
+  std::memcpy(&packed, &weights, 4);
+  const std::vector<int32_t> flags = {shape.baked ? 0x4 : 0x8 | 0x400 | 0x03000000};
+  const std::vector<float> data = {shape.baked ? 0.0f : 30.0f, shape.baked ? 0.0f : -20.0f, shape.baked ? 0.0f : packed,
+                                   0};
+  int64_t id = 10000000;
+  const auto curve = [&](int64_t parent, const std::string& axis, double phase, double scale, double offset) {
+    std::vector<float> values(times.size());
+    for (size_t k = 0; k < times.size(); ++k)
+      values[k] = static_cast<float>(offset + scale * std::sin(0.05 * k + phase));
+    Record& object =
+        objects.Child(Named("AnimationCurve").Long(++id).String(std::string("\0\1AnimCurve", 11)).String(""));
+    object.Child(Named("Default").Double(offset));
+    object.Child(Named("KeyVer").Int(4008));
+    object.Child(Named("KeyTime").Array('l', times, true));
+    object.Child(Named("KeyValueFloat").Array('f', values, true));
+    object.Child(Named("KeyAttrFlags").Array('i', flags, false));
+    object.Child(Named("KeyAttrDataFloat").Array('f', data, false));
+    object.Child(Named("KeyAttrRefCount").Array('i', std::vector<int32_t>{static_cast<int32_t>(times.size())}, false));
+    connections.Child(Named("C").String("OP").Long(id).Long(parent).String(axis));
+  };
+  const char* kProperties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+  for (int b = 0; b < shape.bones; ++b) {
+    const int64_t bone = 1000 + b;
+    objects.Child(placed(bone, "bone" + std::to_string(b), b % 10 == 0 ? 0.0 : 10.0));
+    connections.Child(Connection(bone, b % 10 == 0 ? 5000 : bone - 1));
+    for (int l = 0; l < shape.layers; ++l) {
+      for (int slot = 0; slot < 3; ++slot) {
+        const int64_t node = ++id;
+        Record& object = objects.Child(
+            Named("AnimationCurveNode").Long(node).String(std::string("\0\1AnimCurveNode", 15)).String(""));
+        Record& properties = object.Child(Named("Properties70"));
+        for (const char* axis : {"d|X", "d|Y", "d|Z"}) properties.Child(property(axis, "Number", "A").Double(0));
+        connections.Child(Connection(node, 70 + l));
+        connections.Child(Named("C").String("OP").Long(node).Long(bone).String(kProperties[slot]));
+        for (int axis = 0; axis < 3; ++axis) {
+          const double scale = slot == 1 ? 30.0 : slot == 0 ? 2.0 : 0.2;
+          curve(node, axis == 0 ? "d|X" : axis == 1 ? "d|Y" : "d|Z", b + axis + l, scale, slot == 2 ? 1.0 : 0.0);
+        }
+      }
+    }
+  }
+  if (!shape.baked) {
+    for (int l = 1; l < shape.layers; ++l) {
+      const int64_t node = ++id;
+      Record& object =
+          objects.Child(Named("AnimationCurveNode").Long(node).String(std::string("\0\1AnimCurveNode", 15)).String(""));
+      object.Child(Named("Properties70")).Child(property("d|Weight", "Number", "A").Double(50));
+      connections.Child(Named("C").String("OP").Long(node).Long(70 + l).String("Weight"));
+      curve(node, "d|Weight", l, 40.0, 50.0);
+    }
+  }
+
+  std::string out("Kaydara FBX Binary  \0\x1a\0", 23);
+  const uint32_t version = 7400;
+  out.append(reinterpret_cast<const char*>(&version), 4);
+  Record header = Named("FBXHeaderExtension");
+  header.Child(Named("FBXVersion").Int(7400));
+  Write(out, header);
+  Write(out, objects);
+  Write(out, connections);
+  out.append(13, '\0');
+  std::ofstream(path, std::ios::binary) << out;
+}
+
 void WriteMotionPair(const std::string& modelPath, const std::string& motionPath, int bones, int frames) {
   constexpr int64_t kFrame = 769769300;
   using fbxtest::FbxText;
@@ -215,7 +346,8 @@ void WriteMotionPair(const std::string& modelPath, const std::string& motionPath
   model.Connect(1, 0).Connect(100, 1).Connect(10, 1).Connect(200, 100).Connect(5000, 0);
   for (int b = 0; b < bones; ++b) {
     model.Object(fbxtest::Model(1000 + b, bone(b), "LimbNode", {place(b)}));
-    model.Object(fbxtest::Cluster(2000 + b, "c", {double(b % 3)}, {1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1}));
+    model.Object(
+        fbxtest::Cluster(2000 + b, "c", {double(b % 3)}, {1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1}));
     model.Connect(1000 + b, parentOf(b)).Connect(2000 + b, 200).Connect(1000 + b, 2000 + b);
   }
   std::ofstream(modelPath, std::ios::binary) << model.Text();

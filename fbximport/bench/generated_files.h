@@ -19,6 +19,22 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
 // in chains of ten under one root.
 void WriteMotionPair(const std::string& modelPath, const std::string& motionPath, int bones, int frames);
 
+// The take of a binary FBX 7.4 motion file for the models of
+// WriteGridModel: bones "bone0", "bone1", ... in chains of ten under a node
+// "root", which hangs at the end of `chain` further nodes; each layer
+// animates every bone's translation, rotation and scaling.
+struct MotionShape {
+  int bones = 1;
+  int frames = 1;  // of 1/60 s
+  int chain = 0;
+  int layers = 1;
+  // One linear key a frame, as exporters bake a take; otherwise the
+  // costliest evaluation: four cubic keys with weighted tangents a curve,
+  // and every layer after the first blended by an animated weight.
+  bool baked = true;
+};
+void WriteMotion(const std::string& path, const MotionShape& shape);
+
 // An ASCII FBX 7.4 pair: a model file of `meshes` triangles without bones,
 // each a mesh of its own, and a motion file of nothing but a take of
 // `frames` frames of 1/60 s.

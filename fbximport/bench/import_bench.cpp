@@ -218,8 +218,71 @@ void TakeOnMeshesWithoutBones(benchmark::State& state) {
   state.counters["frames_MB"] = meshes * (24.0 + 128 * 64 + 16) * frames / (1 << 20);
 }
 
+// Real takes that must import: a skeleton of `bones` bones baked at 60
+// frames a second for `seconds`, on a model skinned to all of them.
+void BakedTake(benchmark::State& state) {
+  const int bones = static_cast<int>(state.range(0)), frames = static_cast<int>(state.range(1)) * 60;
+  const std::string model = fbxbench::WriteGridModel(TempPath("skeleton.fbx"), 10, 10, bones);
+  const std::string motion = TempPath("baked.fbx");
+  fbxbench::WriteMotion(motion, {.bones = bones, .frames = frames});
+  ImportedScene imported(model);
+  framework::RecordingMessageBox messages;
+  bool accepted = false;
+  for (auto _ : state) {
+    accepted = ImportAnimationFile(motion, imported.loader);
+    state.PauseTiming();
+    for (CModel& m : imported.scene.m_models) m.m_animations.clear();
+    state.ResumeTiming();
+  }
+  state.counters["imported"] = accepted ? 1 : 0;
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(motion)) / (1 << 20);
+}
+
+// Motion files as costly as the work limit lets through, on a model skinned
+// to `bones` bones: the longest take whose work fits, with the costliest
+// curves (weighted cubic keys), the bones under a chain of `chain` nodes
+// and animated by `layers` layers, each after the first blended by an
+// animated weight. The work of a frame, in fbx::EvaluationWork's units:
+// per node (the scene's root, the chain, "root", the bones) 3; per bone and
+// layer three channels of three curves of 10, and for a blended layer its
+// weight curve per channel and the blends (5 + 1 + 1); 1 per bone matrix.
+void TakeAtTheWorkLimit(benchmark::State& state) {
+  const uint64_t bones = state.range(0), chain = state.range(1), layers = state.range(2);
+  const uint64_t work =
+      3 * (2 + chain + bones) + bones * layers * 3 * 3 * 10 + bones * (layers - 1) * (3 * 10 + 5 + 1 + 1) + bones;
+  const int frames = static_cast<int>(std::min<uint64_t>(kAnimationWorkLimit / work, kTakeFrameLimit));
+  const std::string model = fbxbench::WriteGridModel(TempPath("skeleton.fbx"), 10, 10, bones);
+  const std::string motion = TempPath("costly.fbx");
+  fbxbench::WriteMotion(motion, {.bones = static_cast<int>(bones),
+                                 .frames = frames,
+                                 .chain = static_cast<int>(chain),
+                                 .layers = static_cast<int>(layers),
+                                 .baked = false});
+  ImportedScene imported(model);
+  framework::RecordingMessageBox messages;
+  bool accepted = false;
+  for (auto _ : state) {
+    accepted = ImportAnimationFile(motion, imported.loader);
+    state.PauseTiming();
+    for (CModel& m : imported.scene.m_models) m.m_animations.clear();
+    state.ResumeTiming();
+  }
+  state.counters["imported"] = accepted ? 1 : 0;
+  state.counters["frames"] = frames;
+  state.counters["work"] = static_cast<double>(frames * work);
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(motion)) / (1 << 20);
+}
+
 }  // namespace
 
+BENCHMARK(BakedTake)->Args({60, 600})->Args({300, 60})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TakeAtTheWorkLimit)
+    ->Args({14, 2000, 1})
+    ->Args({14, 20000, 1})
+    ->Args({14, 0, 64})
+    ->Args({1000, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(TakeOnMeshesWithoutBones)
     ->Args({1, 300})
     ->Args({4, 120})

@@ -1,3 +1,5 @@
+#include "fbximport/animation_import.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "fbximport/animation_import.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
 #include "fbximport/model_builder.h"
@@ -60,7 +61,8 @@ std::string MotionFile(int64_t start, int64_t stop, bool take = true, bool rever
   if (take) {
     text.Take(60, "walk", start, stop).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
     text.Object(fbxtest::CurveNode(70, 0, 2, 3)).Object(fbxtest::CurveNode(71, 0, 5, 0));
-    text.Object(fbxtest::LinearCurve(80, {0, kSecond}, {0, 10})).Object(fbxtest::LinearCurve(81, {0, kSecond}, {0, 10}));
+    text.Object(fbxtest::LinearCurve(80, {0, kSecond}, {0, 10}))
+        .Object(fbxtest::LinearCurve(81, {0, kSecond}, {0, 10}));
     text.Connect(70, 61).Connect(71, 61).Connect(70, 1, "Lcl Translation").Connect(71, 2, "Lcl Translation");
     text.Connect(80, 70, "d|X").Connect(81, 71, "d|X");
   }
@@ -230,6 +232,80 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
   Matrix4 matrix;
   loader_.GetNodeMatrix(0, matrix, 30.0f);
   ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
+}
+
+// A small motion file can name a long take over a deep hierarchy: a bone
+// under 2,000 nodes for 2^19 frames would keep the import busy for
+// minutes, and is refused at once, keeping the motion loaded before; the
+// same hierarchy over a second imports, each frame evaluating the bone
+// and its ancestors.
+TEST_F(AnimationImport, TakesThatWouldTakeTooLongToSampleAreRefusedAndShortOnesImport) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  const fbx::Scene* walk = loader_.m_pAnimScene;
+  const auto deep = [](int64_t frames) {
+    FbxText text;
+    for (int i = 0; i < 2000; ++i) {
+      text.Object(fbxtest::Model(1000 + i, "link" + std::to_string(i), "Null",
+                                 {Translation(0, 0.5, 0), "\"InheritType\", \"enum\", \"\", \"\",1"}));
+      text.Connect(1000 + i, i == 0 ? 0 : 999 + i);
+    }
+    text.Object(fbxtest::Model(2, "bone", "LimbNode", {Translation(0, 5, 0)})).Connect(2, 2999);
+    text.Take(60, "deep", 0, frames * kOneFrame60).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+    return fbxtest::WriteTempFile("deep.fbx", text.Text());
+  };
+  bool tooLarge = false;
+  EXPECT_FALSE(ImportAnimationFile(deep(kTakeFrameLimit), loader_, kAnimationByteLimit, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"アニメーション読み込み失敗"});
+  EXPECT_EQ(loader_.m_pAnimScene, walk);
+  EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
+
+  ASSERT_TRUE(ImportAnimationFile(deep(60), loader_));
+  const std::vector<std::vector<Matrix4>>& frames = scene_.m_models[0].m_animations.at(1).frames;
+  ASSERT_EQ(frames.size(), 60u);
+  // Bound at (0, 5, 0), the bone stands 2,000 half units higher.
+  ExpectMatrix(frames[30][0], Moved(0, 1000, 0));
+}
+
+// Long real takes stay within the import's work: a skeleton of 60 bones
+// baked for ten minutes at 60 frames a second, and one of 300 bones for a
+// minute (their timing is the import benchmark's). Baked curves cost as
+// much per frame whatever their keys, so two keys stand for a key a frame.
+TEST(AnimationImportOfRealTakes, LongTakesOfManyBonesAreAccepted) {
+  for (const auto& [bones, seconds] : {std::pair{60, 600}, std::pair{300, 60}}) {
+    SceneUnderTest test;
+    FbxText model;
+    model.Object(fbxtest::Model(1, "body", "Mesh"));
+    model.Object(fbxtest::Geometry(100, "g", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}));
+    model.Object(fbxtest::Material(10, "m", "lambert", {})).Object(fbxtest::Skin(200, "skin"));
+    model.Connect(1, 0).Connect(100, 1).Connect(10, 1).Connect(200, 100);
+    FbxText motion;
+    const int64_t stop = int64_t{seconds} * 60 * kOneFrame60;
+    motion.Take(60, "take", 0, stop).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+    const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int channels = 0;
+    for (int b = 0; b < bones; ++b) {
+      const std::string name = "bone" + std::to_string(b);
+      const int64_t bone = 1000 + b, parent = b % 10 == 0 ? 0 : bone - 1;
+      model.Object(fbxtest::Model(bone, name, "LimbNode")).Connect(bone, parent);
+      model.Object(fbxtest::Cluster(2000 + b, "c", {0}, {1}, identity)).Connect(2000 + b, 200).Connect(bone, 2000 + b);
+      motion.Object(fbxtest::Model(bone, name, "LimbNode")).Connect(bone, parent);
+      for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+        const int64_t node = 100000 + 10 * channels++;
+        motion.Object(fbxtest::CurveNode(node, 0, 0, 0)).Connect(node, 61).Connect(node, bone, property);
+        for (int axis = 0; axis < 3; ++axis) {
+          motion.Object(fbxtest::LinearCurve(node + 1 + axis, {0, stop}, {0, 10}));
+          motion.Connect(node + 1 + axis, node, axis == 0 ? "d|X" : axis == 1 ? "d|Y" : "d|Z");
+        }
+      }
+    }
+    fbxtest::ImportChecked(fbxtest::WriteTempFile("skeleton.fbx", model.Text()), test.loader, true);
+    ASSERT_EQ(test.loader.m_meshes.at(0).boneNames.size(), size_t(bones));
+    EXPECT_TRUE(test.loader.LoadAnimation(fbxtest::WriteTempFile("take.fbx", motion.Text()).c_str(), kTakeFrameLimit))
+        << bones;
+    EXPECT_EQ(test.loader.m_endFrame, seconds * 60.0f);
+    EXPECT_TRUE(test.messages.Texts().empty());
+  }
 }
 
 TEST_F(AnimationImport, AllAnimationsOfTheSceneTogetherStayWithinTheByteLimit) {

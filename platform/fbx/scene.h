@@ -660,4 +660,38 @@ class Scene : public Object {
   Manager* manager_;
 };
 
+// The global matrices of chosen nodes of a scene and of their ancestors,
+// evaluated together at one time: each node once, parents first, so that
+// a time costs what those nodes cost, however many nodes the scene has.
+// Holds the scene's nodes: use it while the scene lives.
+class GlobalTransformPlan {
+ public:
+  GlobalTransformPlan() = default;
+  // The nodes at GetNode positions `positions` (others are skipped) and
+  // their ancestors.
+  GlobalTransformPlan(const Scene& scene, const std::vector<int32_t>& positions);
+
+  // The work of one evaluation at a finite time, in units of about one
+  // plain curve evaluation (see EvaluationWork).
+  uint64_t WorkPerEvaluation() const { return work_per_evaluation_; }
+
+  // Writes the global matrix at `time` of each of the plan's nodes into
+  // `globals` at its GetNode position, equal to
+  // GetNode(i)->EvaluateGlobalTransform(time) bit for bit; `globals` is
+  // made as long as the scene's node list, other entries are kept.
+  void Evaluate(Time time, std::vector<AMatrix>& globals) const;
+
+ private:
+  struct Step {
+    const Node* node;
+    size_t position;
+    size_t parent;  // kTop, kOutside, or the parent's GetNode position
+  };
+  static constexpr size_t kTop = SIZE_MAX;
+  static constexpr size_t kOutside = SIZE_MAX - 1;  // a parent not in the scene's node list
+  std::vector<Step> steps_;
+  size_t scene_node_count_ = 0;
+  uint64_t work_per_evaluation_ = 0;
+};
+
 }  // namespace fbx

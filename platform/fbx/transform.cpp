@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/fbx/evaluation_work.h"
 #include "platform/fbx/scene.h"
 #include "platform/fbx/scene_builder.h"
 
@@ -217,38 +218,58 @@ AMatrix Node::EvaluateGlobalTransform(Time time, PivotSet, bool, bool) const {
   return global;
 }
 
-std::vector<AMatrix> Scene::EvaluateGlobalTransforms(Time time) const {
-  const size_t count = nodes_.size();
-  std::unordered_map<const Node*, size_t> positions;
-  positions.reserve(count);
-  for (size_t i = 0; i < count; ++i) positions.emplace(nodes_[i], i);
-  std::vector<AMatrix> globals(count);
-  std::vector<uint8_t> done(count, 0);
-  std::vector<size_t> way_up;
-  for (size_t i = 0; i < count; ++i) {
-    // Up to the first node already evaluated (or the top), then down
-    // again: every node is evaluated once, however deep the hierarchy.
-    for (size_t n = i; !done[n];) {
-      way_up.push_back(n);
-      const auto parent = positions.find(nodes_[n]->GetParent());
-      if (parent == positions.end()) break;
-      n = parent->second;
+GlobalTransformPlan::GlobalTransformPlan(const Scene& scene, const std::vector<int32_t>& positions)
+    : scene_node_count_(scene.nodes_.size()) {
+  std::unordered_map<const Node*, size_t> position_of;
+  position_of.reserve(scene_node_count_);
+  for (size_t i = 0; i < scene_node_count_; ++i) position_of.emplace(scene.nodes_[i], i);
+  EvaluationWork work;
+  std::vector<uint8_t> planned(scene_node_count_, 0);
+  std::vector<Step> way_up;
+  for (int32_t wanted : positions) {
+    if (wanted < 0 || static_cast<size_t>(wanted) >= scene_node_count_) continue;
+    // Up to the first node already planned (or the top), then down again,
+    // so that parents come first and every node comes once.
+    for (size_t n = static_cast<size_t>(wanted); !planned[n];) {
+      planned[n] = 1;
+      const Node* node = scene.nodes_[n];
+      const auto parent = position_of.find(node->GetParent());
+      const size_t parent_position = !node->GetParent()            ? kTop
+                                     : parent == position_of.end() ? kOutside
+                                                                   : parent->second;
+      way_up.push_back({node, n, parent_position});
+      if (parent_position == kTop || parent_position == kOutside) break;
+      n = parent_position;
     }
     while (!way_up.empty()) {
-      const size_t n = way_up.back();
+      const Step& step = way_up.back();
+      const Node& node = *step.node;
+      work_per_evaluation_ += work.OfNode(node);
+      steps_.push_back(step);
       way_up.pop_back();
-      const Node& node = *nodes_[n];
-      const auto parent = positions.find(node.GetParent());
-      if (!node.GetParent()) {
-        globals[n] = ComputeLocal(node, time).matrix;
-      } else if (parent != positions.end()) {
-        globals[n] = Combine(node, ComputeLocal(node, time), globals[parent->second], time);
-      } else {
-        globals[n] = node.EvaluateGlobalTransform(time);  // a parent outside the scene's list
-      }
-      done[n] = 1;
     }
   }
+}
+
+void GlobalTransformPlan::Evaluate(Time time, std::vector<AMatrix>& globals) const {
+  if (globals.size() < scene_node_count_) globals.resize(scene_node_count_);
+  for (const Step& step : steps_) {
+    const Node& node = *step.node;
+    if (step.parent == kTop) {
+      globals[step.position] = ComputeLocal(node, time).matrix;
+    } else if (step.parent == kOutside) {
+      globals[step.position] = node.EvaluateGlobalTransform(time);
+    } else {
+      globals[step.position] = Combine(node, ComputeLocal(node, time), globals[step.parent], time);
+    }
+  }
+}
+
+std::vector<AMatrix> Scene::EvaluateGlobalTransforms(Time time) const {
+  std::vector<int32_t> all(nodes_.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
+  std::vector<AMatrix> globals;
+  GlobalTransformPlan(*this, all).Evaluate(time, globals);
   return globals;
 }
 

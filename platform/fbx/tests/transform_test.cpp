@@ -10,8 +10,12 @@ namespace {
 // A parent "p" and its child "c", each with the given Properties70 lines.
 std::string TwoNodes(const std::string& parent, const std::string& child) {
   return "; FBX 7.4.0 project file\nObjects: {\n"
-         "Model: 1, \"Model::p\", \"Null\" { Properties70: {\n" + parent + "\n} }\n"
-         "Model: 2, \"Model::c\", \"Null\" { Properties70: {\n" + child + "\n} }\n"
+         "Model: 1, \"Model::p\", \"Null\" { Properties70: {\n" +
+         parent +
+         "\n} }\n"
+         "Model: 2, \"Model::c\", \"Null\" { Properties70: {\n" +
+         child +
+         "\n} }\n"
          "}\nConnections: {\nC: \"OO\",1,0\nC: \"OO\",2,1\n}\n";
 }
 
@@ -36,32 +40,62 @@ TEST(Transform, the_fbx_transform_model_matches_hand_results) {
   std::vector<TransformCase> cases = {
       {"translation", "", P("Lcl Translation", 1, 2, 3), {0, 0, 0}, {1, 2, 3}},
       {"rotation order XYZ applies X first", "", active + P("Lcl Rotation", 90, 0, 90), {0, 1, 0}, {0, 0, 1}},
-      {"rotation order ZYX applies Z first", "", active + E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
-       {0, 1, 0}, {-1, 0, 0}},
-      {"rotation order ignored without RotationActive", "", E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
-       {0, 1, 0}, {0, 0, 1}},
+      {"rotation order ZYX applies Z first",
+       "",
+       active + E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
+       {0, 1, 0},
+       {-1, 0, 0}},
+      {"rotation order ignored without RotationActive",
+       "",
+       E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
+       {0, 1, 0},
+       {0, 0, 1}},
       {"rotation about its pivot", "", P("Lcl Rotation", 0, 0, 90) + P("RotationPivot", 1, 0, 0), {2, 0, 0}, {1, 1, 0}},
       {"scaling about its pivot", "", P("Lcl Scaling", 2, 2, 2) + P("ScalingPivot", 1, 1, 1), {2, 1, 1}, {3, 1, 1}},
-      {"rotation offset adds to the translation", "", P("RotationOffset", 5, 0, 0) + P("Lcl Translation", 1, 0, 0),
-       {0, 0, 0}, {6, 0, 0}},
+      {"rotation offset adds to the translation",
+       "",
+       P("RotationOffset", 5, 0, 0) + P("Lcl Translation", 1, 0, 0),
+       {0, 0, 0},
+       {6, 0, 0}},
       {"scaling offset", "", P("ScalingOffset", 0, 3, 0), {0, 0, 0}, {0, 3, 0}},
-      {"pre-rotation after the rotation", "", active + P("PreRotation", 0, 0, 90) + P("Lcl Rotation", 90, 0, 0),
-       {0, 0, 1}, {1, 0, 0}},
+      {"pre-rotation after the rotation",
+       "",
+       active + P("PreRotation", 0, 0, 90) + P("Lcl Rotation", 90, 0, 0),
+       {0, 0, 1},
+       {1, 0, 0}},
       {"pre-rotation ignored without RotationActive", "", P("PreRotation", 0, 0, 90), {1, 0, 0}, {1, 0, 0}},
       {"post-rotation applies inverted", "", active + P("PostRotation", 0, 0, 90), {1, 0, 0}, {0, -1, 0}},
       {"geometric transform is not part of the node", "", P("GeometricTranslation", 9, 9, 9), {1, 0, 0}, {1, 0, 0}},
-      {"inherit RSrs: parent scale after child rotation", P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {1, 0, 0}, {2, 1, 0}},
-      {"inherit RSrs, second point", P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {0, 1, 0}, {0, 0, 0}},
-      {"inherit RrSs: parent scale in the child's frame", P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {1, 0, 0}, {2, 2, 0}},
-      {"inherit RrSs, second point", P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {0, 1, 0}, {1, 0, 0}},
-      {"inherit Rrs: parent's own scale undone", P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 2) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {0, 1, 0}, {1, 0, 0}},
-      {"inherit Rrs keeps the parent's translation scaled", P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 2) + P("Lcl Translation", 1, 0, 0), {0, 0, 0}, {2, 0, 0}},
+      {"inherit RSrs: parent scale after child rotation",
+       P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
+       {1, 0, 0},
+       {2, 1, 0}},
+      {"inherit RSrs, second point",
+       P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
+       {0, 1, 0},
+       {0, 0, 0}},
+      {"inherit RrSs: parent scale in the child's frame",
+       P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
+       {1, 0, 0},
+       {2, 2, 0}},
+      {"inherit RrSs, second point",
+       P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
+       {0, 1, 0},
+       {1, 0, 0}},
+      {"inherit Rrs: parent's own scale undone",
+       P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 2) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
+       {0, 1, 0},
+       {1, 0, 0}},
+      {"inherit Rrs keeps the parent's translation scaled",
+       P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 2) + P("Lcl Translation", 1, 0, 0),
+       {0, 0, 0},
+       {2, 0, 0}},
   };
   for (const TransformCase& c : cases) {
     auto l = LoadText(TwoNodes(c.parent, c.child));
@@ -193,6 +227,78 @@ TEST(Transform, every_node_of_a_ten_thousand_deep_chain_in_one_pass_equals_each_
   // The turn reaches the bottom of the chain.
   EXPECT_FALSE(l->scene->EvaluateGlobalTransforms(Seconds(0.5))[1] ==
                l->scene->EvaluateGlobalTransforms(Time::Infinite())[1]);
+}
+
+// A plan evaluates the nodes asked for and their ancestors, each once, as
+// the whole scene's evaluation does, and leaves every other node alone; its
+// work counts the nodes and what their channels evaluate.
+TEST(Transform, a_plan_evaluates_the_nodes_asked_for_and_their_ancestors_and_counts_their_work) {
+  // root > a > b > c, and d beside a; a and d inherit by RSrs, b by Rrs,
+  // c by RrSs.
+  auto l = LoadText(
+      "; FBX 7.4.0 project file\nObjects: {\n"
+      "Model: 1, \"Model::a\", \"Null\" { Properties70: {\n" +
+      E("InheritType", 1) + P("Lcl Scaling", 2, 1, 1) +
+      "} }\n"
+      "Model: 2, \"Model::b\", \"Null\" { Properties70: {\n" +
+      E("InheritType", 2) + P("Lcl Translation", 1, 0, 0) +
+      "} }\nModel: 3, \"Model::c\", \"Null\" { Properties70: {\n" + E("InheritType", 0) + P("Lcl Rotation", 0, 0, 30) +
+      "} }\nModel: 4, \"Model::d\", \"Null\" { Properties70: {\n" + E("InheritType", 1) +
+      "} }\n"
+      "}\nConnections: {\nC: \"OO\",1,0\nC: \"OO\",2,1\nC: \"OO\",3,2\nC: \"OO\",4,0\n}\n");
+  ASSERT_TRUE(l->imported);
+  Scene& scene = *l->scene;
+  const auto position = [&scene](std::string_view name) {
+    int p = 0;
+    while (scene.GetNode(p) != FindNode(&scene, name)) ++p;
+    return p;
+  };
+  Node& a = *FindNode(&scene, "a");
+  Node& b = *FindNode(&scene, "b");
+  Node& c = *FindNode(&scene, "c");
+  // a's scaling by a linear curve, b's translation by one with weighted
+  // cubic keys, and c's rotation by a second layer blended into the first.
+  Node::Channel scaling;
+  scaling.curves[0] = MakeCurve(&scene, {Key(0, 1), Key(1, 3)});
+  a.animation_[2].push_back(scaling);
+  Node::Channel moving;
+  moving.curves[1] = MakeCurve(&scene, {Cubic(0, 0, 0, 0, 0.5f, 0.5f), Key(1, 1)});
+  b.animation_[0].push_back(moving);
+  Node::Channel base, blended;
+  base.curves[2] = MakeCurve(&scene, {Key(0, 0), Key(1, 90)});
+  blended.layer = 1;
+  blended.blend = LayerBlend::kOverridePassthrough;
+  blended.curves[2] = base.curves[2];
+  blended.weight_curve = MakeCurve(&scene, {Key(0, 0), Key(1, 100)});
+  c.animation_[1] = {base, blended};
+
+  const AMatrix untouched = AMatrix::Translation(7, 7, 7);
+  for (Time time : {Time::Infinite(), Seconds(0.5)}) {
+    const std::vector<AMatrix> all = scene.EvaluateGlobalTransforms(time);
+    std::vector<AMatrix> globals(scene.GetNodeCount(), untouched);
+    GlobalTransformPlan(scene, {position("c"), position("b")}).Evaluate(time, globals);
+    for (std::string_view name : {"a", "b", "c"}) EXPECT_EQ(globals[position(name)], all[position(name)]) << name;
+    EXPECT_EQ(globals[0], all[0]);
+    EXPECT_EQ(globals[position("d")], untouched);
+  }
+
+  // Per node 3, and 3 more for c's parent taken apart; a plain curve 2, a
+  // weighted cubic one 10; a blended rotation its weight curve and 5. b
+  // inherits by Rrs and evaluates a's scaling again.
+  const struct {
+    std::vector<std::string_view> nodes;
+    uint64_t work;
+  } cases[] = {
+      {{"d"}, 3 + 3},
+      {{"a"}, 3 + 3 + 2},
+      {{"b", "a"}, 3 + (3 + 2) + (3 + 10 + 2)},
+      {{"c"}, 3 + (3 + 2) + (3 + 10 + 2) + (3 + 3 + 2 + 2 + 2 + 5)},
+  };
+  for (const auto& plan : cases) {
+    std::vector<int32_t> positions;
+    for (std::string_view name : plan.nodes) positions.push_back(position(name));
+    EXPECT_EQ(GlobalTransformPlan(scene, positions).WorkPerEvaluation(), plan.work) << plan.nodes[0];
+  }
 }
 
 }  // namespace

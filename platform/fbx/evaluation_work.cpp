@@ -1,0 +1,58 @@
+#include "platform/fbx/evaluation_work.h"
+
+namespace fbx {
+namespace {
+
+// Measured against a plain curve: a node's own matrices (pivots, offsets,
+// pre- and post-rotation, parent) cost three, and three more for taking
+// the parent's matrix apart (kRrSs); a cubic segment with weighted
+// tangents is solved by bisection and costs about ten; a layer blended
+// into a rotation goes through quaternions and costs about five, into a
+// translation or scaling one.
+constexpr uint64_t kNode = 3, kParentTakenApart = 3;
+constexpr uint64_t kCurve = 2, kWeightedCurve = 10;
+constexpr uint64_t kRotationBlend = 5, kBlend = 1;
+
+bool WeightedCubic(const CurveKey& key) {
+  return key.interpolation == Interpolation::kCubic &&
+         (key.right_weight != 1.0f / 3 || key.next_left_weight != 1.0f / 3);
+}
+
+}  // namespace
+
+uint64_t EvaluationWork::OfNode(const Node& node) {
+  const Node::TransformProperties properties =
+      node.transform_cached_ ? node.transform_ : node.ReadTransformProperties();
+  uint64_t work = kNode + OfChannels(node, 0) + OfChannels(node, 1) + OfChannels(node, 2);
+  if (node.GetParent()) {
+    if (properties.inherit_type == static_cast<int>(InheritType::kRrSs)) work += kParentTakenApart;
+    if (properties.inherit_type == static_cast<int>(InheritType::kRrs)) work += OfChannels(*node.GetParent(), 2);
+  }
+  return work;
+}
+
+uint64_t EvaluationWork::OfChannels(const Node& node, int slot) {
+  uint64_t work = 0;
+  for (const Node::Channel& channel : node.animation_[slot]) {
+    for (const AnimCurve* curve : channel.curves) work += OfCurve(curve);
+    const bool blended = channel.blend == LayerBlend::kAdditive || channel.blend == LayerBlend::kOverridePassthrough;
+    if (channel.layer > 0 && blended) work += OfCurve(channel.weight_curve) + (slot == 1 ? kRotationBlend : kBlend);
+  }
+  return work;
+}
+
+uint64_t EvaluationWork::OfCurve(const AnimCurve* curve) {
+  if (!curve) return 0;
+  const auto [known, added] = curves_.emplace(curve, kCurve);
+  if (added) {
+    for (const CurveKey& key : curve->keys_) {
+      if (WeightedCubic(key)) {
+        known->second = kWeightedCurve;
+        break;
+      }
+    }
+  }
+  return known->second;
+}
+
+}  // namespace fbx
