@@ -8,11 +8,6 @@ namespace {
 
 bool IsIndexOf(int index, size_t size) { return index >= 0 && index < static_cast<int>(size); }
 
-const std::vector<int>* CurrentNumbers(const CVelmora3D& scene) {
-  if (!IsIndexOf(scene.m_currentAnimation, scene.m_animationMaterials.size())) return nullptr;
-  return &scene.m_animationMaterials[scene.m_currentAnimation];
-}
-
 // At most `limit` characters (code points), never cutting one in two.
 std::string CutToCharacters(const std::string& text, int limit) {
   int count = 0;
@@ -34,7 +29,7 @@ const std::vector<ListColumn>& MaterialListColumns() {
 
 std::vector<ListRow> MaterialListRows(const CVelmora3D& scene) {
   std::vector<ListRow> rows;
-  const std::vector<int>* numbers = CurrentNumbers(scene);
+  const std::vector<int>* numbers = scene.CurrentMaterialNumbers();
   for (size_t i = 0; i < scene.m_materials.size(); ++i) {
     std::string number;
     if (numbers != nullptr && i < numbers->size()) number = framework::Format("%d", (*numbers)[i]);
@@ -56,7 +51,7 @@ void AddMaterial() {
 }
 
 int MaterialMenuNumberCount(const CVelmora3D& scene) {
-  const std::vector<int>* numbers = CurrentNumbers(scene);
+  const std::vector<int>* numbers = scene.CurrentMaterialNumbers();
   if (numbers == nullptr) return 0;
   const int last = ID_MATERIAL_NUMBER_LAST - ID_MATERIAL_NUMBER_FIRST + 1;
   return static_cast<int>(numbers->size()) < last ? static_cast<int>(numbers->size()) : last;
@@ -68,9 +63,7 @@ bool RunMaterialCommand(int command, int selectedRow) {
     AddMaterial();
   } else if (command >= ID_MATERIAL_NUMBER_FIRST && command <= ID_MATERIAL_NUMBER_LAST) {
     if (selectedRow == -1) return false;
-    std::vector<int>* numbers = IsIndexOf(g_pScene->m_currentAnimation, g_pScene->m_animationMaterials.size())
-                                    ? &g_pScene->m_animationMaterials[g_pScene->m_currentAnimation]
-                                    : nullptr;
+    std::vector<int>* numbers = g_pScene->CurrentMaterialNumbers();
     if (numbers != nullptr && IsIndexOf(selectedRow, numbers->size())) {
       (*numbers)[selectedRow] = command - ID_MATERIAL_NUMBER_FIRST;
     }

@@ -17,8 +17,8 @@ const std::vector<ListColumn>& MaterialListColumns();
 constexpr int kMaterialRowTextLimit = 511;
 
 // One row per material: its name, an empty colour cell, and entry i of the
-// current animation's material-number list ("%d"), empty without a list or
-// beyond its end.
+// scene's CurrentMaterialNumbers ("%d"), empty without that list or beyond
+// its end.
 std::vector<ListRow> MaterialListRows(const CVelmora3D& scene);
 
 // The operations below work on g_pScene and do nothing while it is null.

@@ -1,5 +1,7 @@
 #include "scene/velmora3d.h"
 
+#include <utility>
+
 #include "platform/framework/text.h"
 #include "platform/gpu/objects.h"
 
@@ -67,16 +69,28 @@ const CMaterial& CVelmora3D::GetDrawMaterial(int slot) const {
   static const CMaterial defaultMaterial;
   const int count = static_cast<int>(m_materials.size());
   if (slot < 0 || slot >= count) return defaultMaterial;
-  if (m_currentAnimation < 0 || m_currentAnimation >= static_cast<int>(m_animationMaterials.size())) {
-    return m_materials[slot];
-  }
-  const std::vector<int>& numbers = m_animationMaterials[m_currentAnimation];
-  if (slot >= static_cast<int>(numbers.size())) return m_materials[slot];
+  const std::vector<int>* numbers = CurrentMaterialNumbers();
+  if (numbers == nullptr || slot >= static_cast<int>(numbers->size())) return m_materials[slot];
   // A document can hold any number: one outside the list draws like an
   // out-of-range slot.
-  const int k = numbers[slot];
+  const int k = (*numbers)[slot];
   if (k < 0 || k >= count) return defaultMaterial;
   return m_materials[k];
+}
+
+const std::vector<int>* CVelmora3D::CurrentMaterialNumbers() const {
+  const int current = m_currentAnimation;
+  if (current < 0 || current >= static_cast<int>(m_animationMaterials.size())) return nullptr;
+  // With no animation left to play, m_currentAnimation is 0 and would read
+  // the first kept list.
+  const bool kept = !m_models.empty() && current >= static_cast<int>(m_models.front().m_animations.size()) &&
+                    current < static_cast<int>(m_animationFiles.size());
+  if (kept) return nullptr;
+  return &m_animationMaterials[current];
+}
+
+std::vector<int>* CVelmora3D::CurrentMaterialNumbers() {
+  return const_cast<std::vector<int>*>(std::as_const(*this).CurrentMaterialNumbers());
 }
 
 void CVelmora3D::AdvanceFrame(int step) {

@@ -52,10 +52,19 @@ class CVelmora3D : public framework::Object {
   // objects and the headlight direction.
   void Reset();
 
-  // The material with which material slot `slot` draws now, through the
-  // current animation's material numbers. A slot or material number outside
-  // the material list gives the default material.
+  // The material with which material slot `slot` draws now, through
+  // CurrentMaterialNumbers. A slot or material number outside the material
+  // list gives the default material.
   const CMaterial& GetDrawMaterial(int slot) const;
+
+  // The current animation's material-number list (entry i: the material
+  // that slot i draws with), or null when there is none: m_currentAnimation
+  // outside m_animationMaterials, or at a kept list. A kept list is that of a
+  // motion file an open refused for its size: with a model present, its name
+  // is at a position of m_animationFiles at or beyond the first model's
+  // animation count. Lists beyond the names are never kept ones.
+  const std::vector<int>* CurrentMaterialNumbers() const;
+  std::vector<int>* CurrentMaterialNumbers();
 
   // Moves the clock on by `step` frames of 1/60 s, back to 0 at the end of
   // the current animation of the first model.

@@ -5,11 +5,13 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "app/main_frame.h"
 #include "app/orvane_app.h"
+#include "app/wx_services.h"
 #include "platform/framework/document.h"
 #include "scene/velmora3d.h"
 
@@ -59,6 +61,12 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
     if (watch.Time() >= milliseconds) return false;
     wxMilliSleep(2);
   }
+}
+
+std::vector<std::string> Column(wxListCtrl& list, int column) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < list.GetItemCount(); ++row) texts.push_back(FromWx(list.GetItemText(row, column)));
+  return texts;
 }
 
 void SendMouse(wxWindow& window, wxEventType type, int x, int y, int wheelRotation) {

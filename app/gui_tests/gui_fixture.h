@@ -9,6 +9,7 @@
 
 class CMainFrame;
 class CVelmora3D;
+class wxListCtrl;
 
 // The running main frame; starts the application (New) when there is none.
 CMainFrame& MainFrame();
@@ -22,6 +23,9 @@ void RunEventLoopFor(int milliseconds);
 // Runs the event loop until `condition` holds, for at most `milliseconds`;
 // whether it held. Tests wait for what they need, not for a time.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000);
+
+// The texts of `column` of `list`, row by row, as it shows them.
+std::vector<std::string> Column(wxListCtrl& list, int column);
 
 // Sends a mouse event of `type` at `x`, `y` to `window`'s handlers.
 void SendMouse(wxWindow& window, wxEventType type, int x, int y, int wheelRotation = 0);

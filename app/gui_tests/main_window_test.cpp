@@ -27,12 +27,6 @@
 
 namespace {
 
-std::vector<std::string> Column(wxListCtrl& list, int column) {
-  std::vector<std::string> texts;
-  for (int row = 0; row < list.GetItemCount(); ++row) texts.push_back(FromWx(list.GetItemText(row, column)));
-  return texts;
-}
-
 std::vector<std::string> Headers(wxListCtrl& list) {
   std::vector<std::string> titles;
   for (int c = 0; c < list.GetColumnCount(); ++c) {

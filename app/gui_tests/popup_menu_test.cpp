@@ -3,12 +3,15 @@
 // chosen with the keyboard, as a user may.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +21,19 @@
 #include "app/main_frame.h"
 #include "app/material_view.h"
 #include "app/orvane_app.h"
+#include "app/wx_ids.h"
 #include "app/wx_services.h"
 #include "platform/framework/document.h"
 #include "platform/framework/file_dialog.h"
+#include "platform/framework/message_box.h"
+#include "res/resource.h"
 #include "scene/velmora3d.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+using Lists = std::vector<std::vector<int>>;
 using Names = std::vector<std::string>;
 
 // An item of a popup as it was shown: its caption and whether it could be
@@ -123,6 +132,51 @@ void SelectRows(wxListCtrl& list, const std::vector<int>& rows) {
 
 const std::vector<ShownItem> kAnimationMenu = {
     {"アニメーション読込", true}, {"1フレームのポーズに", true}, {"アニメーション削除", true}};
+const std::vector<ShownItem> kMaterialMenuWithoutNumbers = {{"マテリアル追加", true}, {"マテリアル削除", true}};
+
+// A folder of the test's own, removed at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = fs::temp_directory_path().string() + "/orvane-kept-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    // An open makes the document's folder current; leave it before it goes.
+    fs::current_path(ArtefactFolder());
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A motion file holding nothing but a take of 33,554,431 frames of 1/60 s,
+// far more than an import keeps.
+void WriteTooLongTake(const std::string& path) {
+  std::ofstream(path, std::ios::binary)
+      << "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+         "Objects:  {\n\tAnimationStack: 60, \"AnimStack::long\", \"\" {\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\","
+      << 33554431LL * 769769300LL << "\n\t\t}\n\t}\n}\n";
+}
+
+// While no loaded animation is current, the list kept for a refused motion
+// file is no one's: every slot draws its own material, the material list
+// shows no numbers and its popup offers none. The keys that would choose
+// number 1 for row 1 (item 3) end on the last item there is, deleting,
+// which leaves the lists as they were.
+void ExpectNoNumbersInUse(wxListCtrl& materials) {
+  ASSERT_EQ(g_pScene->m_materials.size(), 2u);
+  for (int slot = 0; slot < 2; ++slot) EXPECT_EQ(&g_pScene->GetDrawMaterial(slot), &g_pScene->m_materials[slot]);
+  EXPECT_EQ(Column(materials, 2), (Names{"", ""}));
+  const Lists before = g_pScene->m_animationMaterials;
+  EXPECT_EQ(RightClickAndChoose(materials, 1, 3), kMaterialMenuWithoutNumbers);
+  EXPECT_EQ(g_pScene->m_animationMaterials, before);
+  EXPECT_EQ(g_pScene->m_materials.size(), 2u);
+}
 
 }  // namespace
 
@@ -214,4 +268,56 @@ TEST(PopupMenu, TheMaterialListsItemsAreEnabledAndANumberGoesToThePressedRow) {
   g_pScene->Reset();
   Document().UpdateAllViews(nullptr, 0);
   Document().SetModifiedFlag(false);
+}
+
+// A document names walk.fbx, which loads, and long.fbx, whose take is too
+// long to keep: long.fbx's name and numbers are kept for a save, yet never
+// stand for an animation, neither once walk is deleted nor after the save
+// and a new open, when no animation loads at all.
+TEST(PopupMenu, TheNumbersKeptForARefusedMotionFileAreNotTheCurrentAnimations) {
+  framework::RecordingMessageBox messages;
+  CMainFrame& frame = MainFrame();
+  wxListCtrl& animations = *frame.GetAnimationView()->GetListCtrl();
+  wxListCtrl& materials = *frame.GetMaterialView()->GetListCtrl();
+  TempFolder folder;
+  const std::string models = "/usr/share/assimp/models/FBX/";
+  fs::copy_file(models + "cubes_with_names.fbx", folder.File("cubes_with_names.fbx"));
+  fs::copy_file(models + "animation_with_skeleton.fbx", folder.File("walk.fbx"));
+  WriteTooLongTake(folder.File("long.fbx"));
+  Document().SetModifiedFlag(false);
+  ASSERT_NE(theApp.OpenDocumentFile(folder.File("cubes_with_names.fbx")), nullptr);
+  ASSERT_EQ(g_pScene->m_materials.size(), 2u);
+  g_pScene->m_animationFiles = {"walk.fbx", "long.fbx"};
+  g_pScene->m_animationMaterials = {{1, 1}, {1, 0}};
+  const std::string path = folder.File("project.orvane");
+  ASSERT_TRUE(Document().OnSaveDocument(path));
+
+  ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+  EXPECT_EQ(messages.Texts(), Names{"アニメーション読み込み失敗"});
+  ASSERT_EQ(AnimationNames().size(), 1u);
+  EXPECT_EQ(g_pScene->m_animationFiles, (Names{"walk.fbx", "long.fbx"}));
+  EXPECT_EQ(&g_pScene->GetDrawMaterial(0), &g_pScene->m_materials[1]);
+  EXPECT_EQ(Column(materials, 2), (Names{"1", "1"}));
+
+  SelectRows(animations, {0});
+  EXPECT_EQ(RightClickAndChoose(animations, 0, 2), kAnimationMenu);
+  EXPECT_TRUE(AnimationNames().empty());
+  EXPECT_EQ(g_pScene->m_animationFiles, Names{"long.fbx"});
+  EXPECT_EQ(g_pScene->m_animationMaterials, (Lists{{1, 0}}));
+  ExpectNoNumbersInUse(materials);
+
+  wxCommandEvent save(wxEVT_MENU, WxCommandId(ID_FILE_SAVE));
+  save.SetEventObject(&frame);
+  frame.GetEventHandler()->ProcessEvent(save);
+  EXPECT_FALSE(Document().IsModified());
+
+  ASSERT_NE(theApp.OpenDocumentFile(path), nullptr);
+  EXPECT_EQ(messages.Texts(), Names(2, "アニメーション読み込み失敗"));
+  EXPECT_TRUE(AnimationNames().empty());
+  EXPECT_EQ(g_pScene->m_animationFiles, Names{"long.fbx"});
+  EXPECT_EQ(g_pScene->m_animationMaterials, (Lists{{1, 0}}));
+  ExpectNoNumbersInUse(materials);
+
+  Document().SetModifiedFlag(false);
+  theApp.NewDocument();
 }

@@ -125,6 +125,37 @@ TEST(SceneObject, DrawMaterialFollowsTheCurrentAnimationsNumbersAndFallsBack) {
   EXPECT_EQ(fallback.m_pTextureView, nullptr);
 }
 
+// A list kept for a motion file that did not load (its name at or beyond
+// the first model's animation count) is no animation's; lists beyond the
+// names, and every list while there is no model, are read as before.
+TEST(SceneObject, TheCurrentAnimationsNumbersAreNeverAKeptList) {
+  CVelmora3D scene;
+  CModel model;
+  model.m_animations = {Animation("walk", 5)};
+  scene.m_models = {model};
+  scene.m_animationFiles = {"walk.fbx", "long.fbx"};
+  scene.m_animationMaterials = {{0, 1}, {1, 0}};
+  EXPECT_EQ(scene.CurrentMaterialNumbers(), &scene.m_animationMaterials[0]);
+  scene.m_currentAnimation = 1;
+  EXPECT_EQ(scene.CurrentMaterialNumbers(), nullptr);
+
+  // walk deleted: the current animation is 0 again, at long.fbx's list.
+  scene.m_models[0].m_animations.clear();
+  scene.m_animationFiles = {"long.fbx"};
+  scene.m_animationMaterials = {{1, 0}};
+  scene.m_currentAnimation = 0;
+  EXPECT_EQ(scene.CurrentMaterialNumbers(), nullptr);
+  scene.m_materials = {Named("A"), Named("B")};
+  EXPECT_EQ(scene.GetDrawMaterial(0).m_name, "A");
+
+  scene.m_animationFiles.clear();
+  EXPECT_EQ(scene.CurrentMaterialNumbers(), &scene.m_animationMaterials[0]);
+  scene.m_animationFiles = {"long.fbx"};
+  scene.m_models.clear();
+  EXPECT_EQ(scene.CurrentMaterialNumbers(), &scene.m_animationMaterials[0]);
+  EXPECT_EQ(scene.GetDrawMaterial(0).m_name, "B");
+}
+
 TEST(SceneObject, AdvanceFrameWrapsToZeroAtTheAnimationsEnd) {
   struct Case {
     size_t frames;
