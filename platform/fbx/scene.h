@@ -672,8 +672,8 @@ class GlobalTransformPlan {
   GlobalTransformPlan(const Scene& scene, const std::vector<int32_t>& positions);
 
   // The work of one evaluation at a finite time, in units of about one
-  // plain curve evaluation (see EvaluationWork).
-  uint64_t WorkPerEvaluation() const { return work_per_evaluation_; }
+  // plain curve evaluation (see EvaluationWork); counted at each call.
+  uint64_t WorkPerEvaluation() const;
 
   // Writes the global matrix at `time` of each of the plan's nodes into
   // `globals` at its GetNode position, equal to
@@ -691,7 +691,6 @@ class GlobalTransformPlan {
   static constexpr size_t kOutside = SIZE_MAX - 1;  // a parent not in the scene's node list
   std::vector<Step> steps_;
   size_t scene_node_count_ = 0;
-  uint64_t work_per_evaluation_ = 0;
 };
 
 }  // namespace fbx

@@ -223,7 +223,6 @@ GlobalTransformPlan::GlobalTransformPlan(const Scene& scene, const std::vector<i
   std::unordered_map<const Node*, size_t> position_of;
   position_of.reserve(scene_node_count_);
   for (size_t i = 0; i < scene_node_count_; ++i) position_of.emplace(scene.nodes_[i], i);
-  EvaluationWork work;
   std::vector<uint8_t> planned(scene_node_count_, 0);
   std::vector<Step> way_up;
   for (int32_t wanted : positions) {
@@ -241,14 +240,16 @@ GlobalTransformPlan::GlobalTransformPlan(const Scene& scene, const std::vector<i
       if (parent_position == kTop || parent_position == kOutside) break;
       n = parent_position;
     }
-    while (!way_up.empty()) {
-      const Step& step = way_up.back();
-      const Node& node = *step.node;
-      work_per_evaluation_ += work.OfNode(node);
-      steps_.push_back(step);
-      way_up.pop_back();
-    }
+    steps_.insert(steps_.end(), way_up.rbegin(), way_up.rend());
+    way_up.clear();
   }
+}
+
+uint64_t GlobalTransformPlan::WorkPerEvaluation() const {
+  EvaluationWork work;
+  uint64_t total = 0;
+  for (const Step& step : steps_) total += work.OfNode(*step.node);
+  return total;
 }
 
 void GlobalTransformPlan::Evaluate(Time time, std::vector<AMatrix>& globals) const {
