@@ -1,12 +1,12 @@
 #include "fbximport/bench/generated_files.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include <zlib.h>
 
 #include "fbximport/tests/fbx_text.h"
 
@@ -27,18 +27,9 @@ struct Record {
     properties.append(reinterpret_cast<const char*>(&value), sizeof value);
     ++propertyCount;
   }
-  Record& Long(int64_t v) {
-    Put('L', v);
-    return *this;
-  }
-  Record& Int(int32_t v) {
-    Put('I', v);
-    return *this;
-  }
-  Record& Double(double v) {
-    Put('D', v);
-    return *this;
-  }
+  Record& Long(int64_t v) { Put('L', v); return *this; }
+  Record& Int(int32_t v) { Put('I', v); return *this; }
+  Record& Double(double v) { Put('D', v); return *this; }
   Record& String(const std::string& s) {
     properties += 'S';
     const uint32_t n = static_cast<uint32_t>(s.size());
@@ -55,9 +46,8 @@ struct Record {
     const uLong rawSize = static_cast<uLong>(values.size() * sizeof(T));
     std::string packed(compressBound(rawSize), '\0');
     uLongf packedSize = static_cast<uLongf>(packed.size());
-    const bool deflated =
-        deflate && rawSize > 128 &&
-        compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw, rawSize, Z_BEST_SPEED) == Z_OK;
+    const bool deflated = deflate && rawSize > 128 && compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw, rawSize,
+                                                     Z_BEST_SPEED) == Z_OK;
     if (deflated) {
       packed.resize(packedSize);
     } else {
@@ -107,6 +97,20 @@ Record Versioned(Record object, int version) {
 
 Record Connection(int64_t child, int64_t parent) { return Named("C").String("OO").Long(child).Long(parent); }
 
+// A binary FBX 7.4 file of the header, `objects` and `connections`.
+void WriteFile(const std::string& path, const Record& objects, const Record& connections) {
+  std::string out("Kaydara FBX Binary  \0\x1a\0", 23);
+  const uint32_t version = 7400;
+  out.append(reinterpret_cast<const char*>(&version), 4);
+  Record header = Named("FBXHeaderExtension");
+  header.Child(Named("FBXVersion").Int(7400));
+  Write(out, header);
+  Write(out, objects);
+  Write(out, connections);
+  out.append(13, '\0');
+  std::ofstream(path, std::ios::binary) << out;
+}
+
 }  // namespace
 
 std::string WriteGridModel(const std::string& path, int columns, int rows, int bones, bool deflate) {
@@ -135,8 +139,7 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
   }
 
   Record objects = Named("Objects");
-  Record& geometry =
-      objects.Child(Named("Geometry").Long(100).String(std::string("grid\0\1Geometry", 14)).String("Mesh"));
+  Record& geometry = objects.Child(Named("Geometry").Long(100).String(std::string("grid\0\1Geometry", 14)).String("Mesh"));
   geometry.Child(Named("Vertices").Array('d', vertices, deflate));
   geometry.Child(Named("PolygonVertexIndex").Array('i', polygons, deflate));
   Record& uvElement = geometry.Child(Named("LayerElementUV").Int(0));
@@ -175,8 +178,8 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
       indexes.push_back(p);
       weights.push_back(0.1 + 0.2 * ((p + k) % 4));
     }
-    Record& cluster =
-        objects.Child(Named("Deformer").Long(2000 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
+    Record& cluster = objects.Child(
+        Named("Deformer").Long(2000 + b).String(std::string("c\0\1SubDeformer", 14)).String("Cluster"));
     cluster.Child(Named("Indexes").Array('i', indexes, deflate));
     cluster.Child(Named("Weights").Array('d', weights, deflate));
     cluster.Child(Named("Transform").Array('d', identity, deflate));
@@ -192,16 +195,7 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
     }
   }
 
-  std::string out("Kaydara FBX Binary  \0\x1a\0", 23);
-  const uint32_t version = 7400;
-  out.append(reinterpret_cast<const char*>(&version), 4);
-  Record header = Named("FBXHeaderExtension");
-  header.Child(Named("FBXVersion").Int(7400));
-  Write(out, header);
-  Write(out, objects);
-  Write(out, connections);
-  out.append(13, '\0');
-  std::ofstream(path, std::ios::binary) << out;
+  WriteFile(path, objects, connections);
   return path;
 }
 
@@ -313,16 +307,7 @@ void WriteMotion(const std::string& path, const MotionShape& shape) {
     }
   }
 
-  std::string out("Kaydara FBX Binary  \0\x1a\0", 23);
-  const uint32_t version = 7400;
-  out.append(reinterpret_cast<const char*>(&version), 4);
-  Record header = Named("FBXHeaderExtension");
-  header.Child(Named("FBXVersion").Int(7400));
-  Write(out, header);
-  Write(out, objects);
-  Write(out, connections);
-  out.append(13, '\0');
-  std::ofstream(path, std::ios::binary) << out;
+  WriteFile(path, objects, connections);
 }
 
 void WriteMotionPair(const std::string& modelPath, const std::string& motionPath, int bones, int frames) {
@@ -346,8 +331,7 @@ void WriteMotionPair(const std::string& modelPath, const std::string& motionPath
   model.Connect(1, 0).Connect(100, 1).Connect(10, 1).Connect(200, 100).Connect(5000, 0);
   for (int b = 0; b < bones; ++b) {
     model.Object(fbxtest::Model(1000 + b, bone(b), "LimbNode", {place(b)}));
-    model.Object(
-        fbxtest::Cluster(2000 + b, "c", {double(b % 3)}, {1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1}));
+    model.Object(fbxtest::Cluster(2000 + b, "c", {double(b % 3)}, {1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1}));
     model.Connect(1000 + b, parentOf(b)).Connect(2000 + b, 200).Connect(1000 + b, 2000 + b);
   }
   std::ofstream(modelPath, std::ios::binary) << model.Text();

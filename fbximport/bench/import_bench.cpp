@@ -197,14 +197,9 @@ void MotionOf100BonesAnd600Frames(benchmark::State& state) {
   }
 }
 
-// A take of `seconds` at 60 frames per second on a model of `meshes`
-// meshes without bones, each of which stores a palette of 128 matrices a
-// frame: the takes that the former limit in matrices refused, and a minute
-// on 20 meshes. Counts whether it imported and the memory of its frames.
-void TakeOnMeshesWithoutBones(benchmark::State& state) {
-  const int meshes = static_cast<int>(state.range(0)), frames = static_cast<int>(state.range(1)) * 60;
-  const std::string model = TempPath("meshes.fbx"), motion = TempPath("take.fbx");
-  fbxbench::WriteMeshesAndTake(model, motion, meshes, frames);
+// Imports `motion` onto the model file `model` once per iteration, the
+// animations taken off again untimed; counts whether it imported.
+void ImportMotionRepeatedly(benchmark::State& state, const std::string& model, const std::string& motion) {
   ImportedScene imported(model);
   framework::RecordingMessageBox messages;
   bool accepted = false;
@@ -215,6 +210,17 @@ void TakeOnMeshesWithoutBones(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["imported"] = accepted ? 1 : 0;
+}
+
+// A take of `seconds` at 60 frames per second on a model of `meshes`
+// meshes without bones, each of which stores a palette of 128 matrices a
+// frame: the takes that the former limit in matrices refused, and a minute
+// on 20 meshes. Counts whether it imported and the memory of its frames.
+void TakeOnMeshesWithoutBones(benchmark::State& state) {
+  const int meshes = static_cast<int>(state.range(0)), frames = static_cast<int>(state.range(1)) * 60;
+  const std::string model = TempPath("meshes.fbx"), motion = TempPath("take.fbx");
+  fbxbench::WriteMeshesAndTake(model, motion, meshes, frames);
+  ImportMotionRepeatedly(state, model, motion);
   state.counters["frames_MB"] = meshes * (24.0 + 128 * 64 + 16) * frames / (1 << 20);
 }
 
@@ -225,16 +231,7 @@ void BakedTake(benchmark::State& state) {
   const std::string model = fbxbench::WriteGridModel(TempPath("skeleton.fbx"), 10, 10, bones);
   const std::string motion = TempPath("baked.fbx");
   fbxbench::WriteMotion(motion, {.bones = bones, .frames = frames});
-  ImportedScene imported(model);
-  framework::RecordingMessageBox messages;
-  bool accepted = false;
-  for (auto _ : state) {
-    accepted = ImportAnimationFile(motion, imported.loader);
-    state.PauseTiming();
-    for (CModel& m : imported.scene.m_models) m.m_animations.clear();
-    state.ResumeTiming();
-  }
-  state.counters["imported"] = accepted ? 1 : 0;
+  ImportMotionRepeatedly(state, model, motion);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(motion)) / (1 << 20);
 }
 
@@ -258,16 +255,7 @@ void TakeAtTheWorkLimit(benchmark::State& state) {
                                  .chain = static_cast<int>(chain),
                                  .layers = static_cast<int>(layers),
                                  .baked = false});
-  ImportedScene imported(model);
-  framework::RecordingMessageBox messages;
-  bool accepted = false;
-  for (auto _ : state) {
-    accepted = ImportAnimationFile(motion, imported.loader);
-    state.PauseTiming();
-    for (CModel& m : imported.scene.m_models) m.m_animations.clear();
-    state.ResumeTiming();
-  }
-  state.counters["imported"] = accepted ? 1 : 0;
+  ImportMotionRepeatedly(state, model, motion);
   state.counters["frames"] = frames;
   state.counters["work"] = static_cast<double>(frames * work);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(motion)) / (1 << 20);

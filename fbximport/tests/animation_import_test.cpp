@@ -1,5 +1,3 @@
-#include "fbximport/animation_import.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fbximport/animation_import.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
 #include "fbximport/model_builder.h"
@@ -61,8 +60,7 @@ std::string MotionFile(int64_t start, int64_t stop, bool take = true, bool rever
   if (take) {
     text.Take(60, "walk", start, stop).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
     text.Object(fbxtest::CurveNode(70, 0, 2, 3)).Object(fbxtest::CurveNode(71, 0, 5, 0));
-    text.Object(fbxtest::LinearCurve(80, {0, kSecond}, {0, 10}))
-        .Object(fbxtest::LinearCurve(81, {0, kSecond}, {0, 10}));
+    text.Object(fbxtest::LinearCurve(80, {0, kSecond}, {0, 10})).Object(fbxtest::LinearCurve(81, {0, kSecond}, {0, 10}));
     text.Connect(70, 61).Connect(71, 61).Connect(70, 1, "Lcl Translation").Connect(71, 2, "Lcl Translation");
     text.Connect(80, 70, "d|X").Connect(81, 71, "d|X");
   }

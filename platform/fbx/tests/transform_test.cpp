@@ -10,12 +10,8 @@ namespace {
 // A parent "p" and its child "c", each with the given Properties70 lines.
 std::string TwoNodes(const std::string& parent, const std::string& child) {
   return "; FBX 7.4.0 project file\nObjects: {\n"
-         "Model: 1, \"Model::p\", \"Null\" { Properties70: {\n" +
-         parent +
-         "\n} }\n"
-         "Model: 2, \"Model::c\", \"Null\" { Properties70: {\n" +
-         child +
-         "\n} }\n"
+         "Model: 1, \"Model::p\", \"Null\" { Properties70: {\n" + parent + "\n} }\n"
+         "Model: 2, \"Model::c\", \"Null\" { Properties70: {\n" + child + "\n} }\n"
          "}\nConnections: {\nC: \"OO\",1,0\nC: \"OO\",2,1\n}\n";
 }
 
@@ -40,62 +36,32 @@ TEST(Transform, the_fbx_transform_model_matches_hand_results) {
   std::vector<TransformCase> cases = {
       {"translation", "", P("Lcl Translation", 1, 2, 3), {0, 0, 0}, {1, 2, 3}},
       {"rotation order XYZ applies X first", "", active + P("Lcl Rotation", 90, 0, 90), {0, 1, 0}, {0, 0, 1}},
-      {"rotation order ZYX applies Z first",
-       "",
-       active + E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
-       {0, 1, 0},
-       {-1, 0, 0}},
-      {"rotation order ignored without RotationActive",
-       "",
-       E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
-       {0, 1, 0},
-       {0, 0, 1}},
+      {"rotation order ZYX applies Z first", "", active + E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
+       {0, 1, 0}, {-1, 0, 0}},
+      {"rotation order ignored without RotationActive", "", E("RotationOrder", 5) + P("Lcl Rotation", 90, 0, 90),
+       {0, 1, 0}, {0, 0, 1}},
       {"rotation about its pivot", "", P("Lcl Rotation", 0, 0, 90) + P("RotationPivot", 1, 0, 0), {2, 0, 0}, {1, 1, 0}},
       {"scaling about its pivot", "", P("Lcl Scaling", 2, 2, 2) + P("ScalingPivot", 1, 1, 1), {2, 1, 1}, {3, 1, 1}},
-      {"rotation offset adds to the translation",
-       "",
-       P("RotationOffset", 5, 0, 0) + P("Lcl Translation", 1, 0, 0),
-       {0, 0, 0},
-       {6, 0, 0}},
+      {"rotation offset adds to the translation", "", P("RotationOffset", 5, 0, 0) + P("Lcl Translation", 1, 0, 0),
+       {0, 0, 0}, {6, 0, 0}},
       {"scaling offset", "", P("ScalingOffset", 0, 3, 0), {0, 0, 0}, {0, 3, 0}},
-      {"pre-rotation after the rotation",
-       "",
-       active + P("PreRotation", 0, 0, 90) + P("Lcl Rotation", 90, 0, 0),
-       {0, 0, 1},
-       {1, 0, 0}},
+      {"pre-rotation after the rotation", "", active + P("PreRotation", 0, 0, 90) + P("Lcl Rotation", 90, 0, 0),
+       {0, 0, 1}, {1, 0, 0}},
       {"pre-rotation ignored without RotationActive", "", P("PreRotation", 0, 0, 90), {1, 0, 0}, {1, 0, 0}},
       {"post-rotation applies inverted", "", active + P("PostRotation", 0, 0, 90), {1, 0, 0}, {0, -1, 0}},
       {"geometric transform is not part of the node", "", P("GeometricTranslation", 9, 9, 9), {1, 0, 0}, {1, 0, 0}},
-      {"inherit RSrs: parent scale after child rotation",
-       P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
-       {1, 0, 0},
-       {2, 1, 0}},
-      {"inherit RSrs, second point",
-       P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
-       {0, 1, 0},
-       {0, 0, 0}},
-      {"inherit RrSs: parent scale in the child's frame",
-       P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
-       {1, 0, 0},
-       {2, 2, 0}},
-      {"inherit RrSs, second point",
-       P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
-       {0, 1, 0},
-       {1, 0, 0}},
-      {"inherit Rrs: parent's own scale undone",
-       P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 2) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0),
-       {0, 1, 0},
-       {1, 0, 0}},
-      {"inherit Rrs keeps the parent's translation scaled",
-       P("Lcl Scaling", 2, 1, 1),
-       E("InheritType", 2) + P("Lcl Translation", 1, 0, 0),
-       {0, 0, 0},
-       {2, 0, 0}},
+      {"inherit RSrs: parent scale after child rotation", P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {1, 0, 0}, {2, 1, 0}},
+      {"inherit RSrs, second point", P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 1) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {0, 1, 0}, {0, 0, 0}},
+      {"inherit RrSs: parent scale in the child's frame", P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {1, 0, 0}, {2, 2, 0}},
+      {"inherit RrSs, second point", P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 0) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {0, 1, 0}, {1, 0, 0}},
+      {"inherit Rrs: parent's own scale undone", P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 2) + P("Lcl Rotation", 0, 0, 90) + P("Lcl Translation", 1, 0, 0), {0, 1, 0}, {1, 0, 0}},
+      {"inherit Rrs keeps the parent's translation scaled", P("Lcl Scaling", 2, 1, 1),
+       E("InheritType", 2) + P("Lcl Translation", 1, 0, 0), {0, 0, 0}, {2, 0, 0}},
   };
   for (const TransformCase& c : cases) {
     auto l = LoadText(TwoNodes(c.parent, c.child));
