@@ -34,6 +34,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "app/gui_tests/x_properties.h"
+
 namespace {
 
 constexpr const char* kModel = "/usr/share/assimp/models/FBX/box.fbx";
@@ -81,25 +83,6 @@ int Luminance(const wxImage& image, int x, int y) {
 // Text and glyphs are darker than this; backgrounds and separators lighter.
 constexpr int kInk = 190;
 
-// Reads `count` values of the CARDINAL or ATOM property `name` of `window`;
-// empty when it has none.
-std::vector<unsigned long> WindowProperty(Window window, const char* name, Atom type, long count) {
-  Display* display = XDisplay();
-  Atom actual = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> values;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False, type, &actual, &format,
-                         &items, &after, &data) == Success &&
-      data != nullptr && format == 32 && items == static_cast<unsigned long>(count)) {
-    const auto* longs = reinterpret_cast<const unsigned long*>(data);
-    values.assign(longs, longs + count);
-  }
-  if (data != nullptr) XFree(data);
-  return values;
-}
-
 // The screen rectangle of the open menu's content: the viewable window that
 // the toolkit has typed as a drop-down or popup menu, as the window system
 // has it, less the shadow that the toolkit draws around it.
@@ -116,12 +99,12 @@ std::optional<wxRect> OpenMenuRect() {
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-    const std::vector<unsigned long> windowType = WindowProperty(children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM, 1);
+    const std::vector<unsigned long> windowType = LongProperty(display, children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM);
     if (windowType.empty() || (windowType[0] != menuTypes[0] && windowType[0] != menuTypes[1])) continue;
     wxRect rect(attributes.x, attributes.y, attributes.width, attributes.height);
     // Left, right, top and bottom.
-    const std::vector<unsigned long> shadow = WindowProperty(children[i], "_GTK_FRAME_EXTENTS", XA_CARDINAL, 4);
-    if (!shadow.empty()) {
+    const std::vector<unsigned long> shadow = LongProperty(display, children[i], "_GTK_FRAME_EXTENTS", XA_CARDINAL);
+    if (shadow.size() == 4) {
       rect.x += static_cast<int>(shadow[0]);
       rect.width -= static_cast<int>(shadow[0] + shadow[1]);
       rect.y += static_cast<int>(shadow[2]);
@@ -340,37 +323,18 @@ class RunningProgram {
 std::optional<wxRect> ProgramWindow(pid_t pid, const std::string& title) {
   Display* display = XDisplay();
   const Window root = DefaultRootWindow(display);
-  Atom actual = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<wxRect> found;
-  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False, XA_WINDOW,
-                         &actual, &format, &count, &after, &data) != Success) {
-    return found;
-  }
-  const auto* clients = reinterpret_cast<const Window*>(data);
-  for (unsigned long i = 0; i < count && data != nullptr && !found; ++i) {
-    const std::vector<unsigned long> owner = WindowProperty(clients[i], "_NET_WM_PID", XA_CARDINAL, 1);
-    if (owner.empty() || static_cast<pid_t>(owner[0]) != pid) continue;
-    unsigned char* name = nullptr;
-    unsigned long length = 0;
-    if (XGetWindowProperty(display, clients[i], XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
-                           XInternAtom(display, "UTF8_STRING", False), &actual, &format, &length, &after,
-                           &name) == Success &&
-        name != nullptr && std::string(reinterpret_cast<char*>(name), length) == title) {
-      XWindowAttributes attributes;
-      Window child = 0;
-      int x = 0, y = 0;
-      if (XGetWindowAttributes(display, clients[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-          XTranslateCoordinates(display, clients[i], root, 0, 0, &x, &y, &child) != 0) {
-        found = wxRect(x, y, attributes.width, attributes.height);
-      }
+  for (const Window client : LongProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+    const std::vector<unsigned long> owner = LongProperty(display, client, "_NET_WM_PID", XA_CARDINAL);
+    if (owner.empty() || static_cast<pid_t>(owner[0]) != pid || WindowTitle(display, client) != title) continue;
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(display, client, &attributes) != 0 && attributes.map_state == IsViewable &&
+        XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child) != 0) {
+      return wxRect(x, y, attributes.width, attributes.height);
     }
-    if (name != nullptr) XFree(name);
   }
-  if (data != nullptr) XFree(data);
-  return found;
+  return std::nullopt;
 }
 
 // The menu bar's titles in the program's window `client`: the first band of
