@@ -40,17 +40,9 @@ namespace {
 
 constexpr const char* kModel = "/usr/share/assimp/models/FBX/box.fbx";
 constexpr int kPatienceMilliseconds = 15000;
-
-// Runs the event loop until `condition` holds; false when it did not within
-// the patience.
-bool WaitFor(const std::function<bool()>& condition) {
-  wxStopWatch watch;
-  while (!condition()) {
-    if (watch.Time() > kPatienceMilliseconds) return false;
-    RunEventLoopFor(20);
-  }
-  return true;
-}
+// Two readings of a menu's picture this far apart that agree show it
+// settled: the compositor puts the screen together at its own pace.
+constexpr int kSettleMilliseconds = 20;
 
 Display* XDisplay() {
   static Display* display = XOpenDisplay(nullptr);
@@ -175,11 +167,15 @@ std::optional<std::pair<wxRect, MenuRows>> WaitForOpenMenu() {
   std::optional<wxRect> rect;
   wxImage last;
   MenuRows rows;
-  // The picture is read until two readings agree and show text.
-  const bool settled = WaitFor([&] {
+  wxStopWatch sinceLast;
+  // The picture is read until two readings a settling time apart agree and
+  // show text.
+  const bool settled = WaitUntil([&] {
+    if (last.IsOk() && sinceLast.Time() < kSettleMilliseconds) return false;
     rect = OpenMenuRect();
     if (!rect) return false;
     const wxImage image = ScreenImage(*rect);
+    sinceLast.Start();
     const bool same = last.IsOk() && last.GetSize() == image.GetSize() &&
                       memcmp(last.GetData(), image.GetData(), image.GetWidth() * image.GetHeight() * 3) == 0;
     last = image;
@@ -193,8 +189,15 @@ std::optional<std::pair<wxRect, MenuRows>> WaitForOpenMenu() {
 
 // Clicks title `index` of the menu bar and waits for its menu.
 std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, size_t index) {
-  const std::vector<wxPoint> titles = MenuTitleCentres(frame.GetMenuBar()->GetScreenRect());
-  EXPECT_EQ(titles.size(), frame.GetMenuBar()->GetMenuCount());
+  const size_t menus = frame.GetMenuBar()->GetMenuCount();
+  std::vector<wxPoint> titles;
+  // A menu that has just closed stays on the screen a moment, its shadow
+  // joining the titles into one.
+  WaitUntil([&] {
+    titles = MenuTitleCentres(frame.GetMenuBar()->GetScreenRect());
+    return titles.size() == menus;
+  });
+  EXPECT_EQ(titles.size(), menus);
   if (index >= titles.size()) return std::nullopt;
   wxUIActionSimulator simulator;
   simulator.MouseMove(titles[index]);
@@ -205,7 +208,7 @@ std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, siz
 void CloseMenu() {
   wxUIActionSimulator simulator;
   simulator.Char(WXK_ESCAPE);
-  EXPECT_TRUE(WaitFor([] { return !OpenMenuRect(); })) << "the menu did not close";
+  EXPECT_TRUE(WaitUntil([] { return !OpenMenuRect(); })) << "the menu did not close";
 }
 
 // Every one of the menu's `items` shows in its own band of text, the first
@@ -235,7 +238,7 @@ void SetRecentFiles(int count) {
 TEST(MenuPixels, EveryMenuOfTheBarOpensWholeWithItsFirstItemInItsFirstRow) {
   CMainFrame& frame = MainFrame();
   frame.Raise();
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitUntil(
       [&] { return frame.IsShownOnScreen() && MenuTitleCentres(frame.GetMenuBar()->GetScreenRect()).size() == 5; }));
   wxMenuBar& bar = *frame.GetMenuBar();
   for (int recent : {0, 4}) {
@@ -266,7 +269,7 @@ TEST(MenuPixels, TheListsPopupsOpenWhole) {
   const Case cases[] = {{ListRowsWindow(*frame.GetMaterialView()->GetListCtrl()), 2},
                         {ListRowsWindow(*frame.GetAnimationView()->GetListCtrl()), 3}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(WaitFor([&] { return c.rows.IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitUntil([&] { return c.rows.IsShownOnScreen(); }));
     // A popup runs its own loop until it closes: it is looked at from a
     // timer, which closes it once its picture has settled.
     wxUIActionSimulator simulator;
@@ -288,10 +291,10 @@ TEST(MenuPixels, TheListsPopupsOpenWhole) {
         simulator.Char(WXK_ESCAPE);
       }
     });
-    look.Start(20);
+    look.Start(kSettleMilliseconds);
     simulator.MouseMove(c.rows.ClientToScreen(wxPoint(20, 40)));
     simulator.MouseClick(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(WaitFor([&] { return shown && !OpenMenuRect(); })) << "the popup did not open and close";
+    EXPECT_TRUE(WaitUntil([&] { return shown && !OpenMenuRect(); })) << "the popup did not open and close";
     look.Stop();
     ASSERT_TRUE(shown);
     ExpectWhole(*shown, c.items, "list popup");
@@ -308,7 +311,7 @@ class RunningProgram {
   ~RunningProgram() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    ::WaitFor(pid_, 30);
+    WaitFor(pid_, 30);
   }
 
   pid_t Pid() const { return pid_; }
@@ -379,7 +382,7 @@ TEST(DialogPixels, TheSettingsAndAboutDialogsPaintTheirControlsOverTheView) {
     ASSERT_GT(program.Pid(), 0);
     std::optional<wxRect> main;
     std::vector<wxPoint> titles;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       main = ProgramWindow(program.Pid(), "box.fbx - Tavro Orvane 0.5");
       if (main) titles = ProgramMenuTitles(*main);
       return titles.size() == 5;
@@ -390,7 +393,7 @@ TEST(DialogPixels, TheSettingsAndAboutDialogsPaintTheirControlsOverTheView) {
     simulator.MouseClick();
     std::optional<wxRect> menu;
     MenuRows rows;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       menu = OpenMenuRect();
       if (menu) rows = ReadMenuRows(ScreenImage(*menu));
       return menu && !rows.bands.empty();
@@ -400,7 +403,7 @@ TEST(DialogPixels, TheSettingsAndAboutDialogsPaintTheirControlsOverTheView) {
     simulator.MouseClick();
 
     int viewPixels = -1, ink = -1;
-    const bool shown = WaitFor([&] {
+    const bool shown = WaitUntil([&] {
       const std::optional<wxRect> dialog = ProgramWindow(program.Pid(), c.title);
       if (!dialog) return false;
       const wxImage image = ScreenImage(*dialog);
