@@ -34,21 +34,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "app/gui_tests/x_properties.h"
+
 namespace {
 
 constexpr const char* kModel = "/usr/share/assimp/models/FBX/box.fbx";
 constexpr int kPatienceMilliseconds = 15000;
-
-// Runs the event loop until `condition` holds; false when it did not within
-// the patience.
-bool WaitFor(const std::function<bool()>& condition) {
-  wxStopWatch watch;
-  while (!condition()) {
-    if (watch.Time() > kPatienceMilliseconds) return false;
-    RunEventLoopFor(20);
-  }
-  return true;
-}
+// Two readings of a menu's picture this far apart that agree show it
+// settled: the compositor puts the screen together at its own pace.
+constexpr int kSettleMilliseconds = 20;
 
 Display* XDisplay() {
   static Display* display = XOpenDisplay(nullptr);
@@ -81,25 +75,6 @@ int Luminance(const wxImage& image, int x, int y) {
 // Text and glyphs are darker than this; backgrounds and separators lighter.
 constexpr int kInk = 190;
 
-// Reads `count` values of the CARDINAL or ATOM property `name` of `window`;
-// empty when it has none.
-std::vector<unsigned long> WindowProperty(Window window, const char* name, Atom type, long count) {
-  Display* display = XDisplay();
-  Atom actual = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> values;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False, type, &actual, &format,
-                         &items, &after, &data) == Success &&
-      data != nullptr && format == 32 && items == static_cast<unsigned long>(count)) {
-    const auto* longs = reinterpret_cast<const unsigned long*>(data);
-    values.assign(longs, longs + count);
-  }
-  if (data != nullptr) XFree(data);
-  return values;
-}
-
 // The screen rectangle of the open menu's content: the viewable window that
 // the toolkit has typed as a drop-down or popup menu, as the window system
 // has it, less the shadow that the toolkit draws around it.
@@ -116,12 +91,12 @@ std::optional<wxRect> OpenMenuRect() {
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-    const std::vector<unsigned long> windowType = WindowProperty(children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM, 1);
+    const std::vector<unsigned long> windowType = LongProperty(display, children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM);
     if (windowType.empty() || (windowType[0] != menuTypes[0] && windowType[0] != menuTypes[1])) continue;
     wxRect rect(attributes.x, attributes.y, attributes.width, attributes.height);
     // Left, right, top and bottom.
-    const std::vector<unsigned long> shadow = WindowProperty(children[i], "_GTK_FRAME_EXTENTS", XA_CARDINAL, 4);
-    if (!shadow.empty()) {
+    const std::vector<unsigned long> shadow = LongProperty(display, children[i], "_GTK_FRAME_EXTENTS", XA_CARDINAL);
+    if (shadow.size() == 4) {
       rect.x += static_cast<int>(shadow[0]);
       rect.width -= static_cast<int>(shadow[0] + shadow[1]);
       rect.y += static_cast<int>(shadow[2]);
@@ -192,11 +167,15 @@ std::optional<std::pair<wxRect, MenuRows>> WaitForOpenMenu() {
   std::optional<wxRect> rect;
   wxImage last;
   MenuRows rows;
-  // The picture is read until two readings agree and show text.
-  const bool settled = WaitFor([&] {
+  wxStopWatch sinceLast;
+  // The picture is read until two readings a settling time apart agree and
+  // show text.
+  const bool settled = WaitUntil([&] {
+    if (last.IsOk() && sinceLast.Time() < kSettleMilliseconds) return false;
     rect = OpenMenuRect();
     if (!rect) return false;
     const wxImage image = ScreenImage(*rect);
+    sinceLast.Start();
     const bool same = last.IsOk() && last.GetSize() == image.GetSize() &&
                       memcmp(last.GetData(), image.GetData(), image.GetWidth() * image.GetHeight() * 3) == 0;
     last = image;
@@ -210,8 +189,15 @@ std::optional<std::pair<wxRect, MenuRows>> WaitForOpenMenu() {
 
 // Clicks title `index` of the menu bar and waits for its menu.
 std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, size_t index) {
-  const std::vector<wxPoint> titles = MenuTitleCentres(frame.GetMenuBar()->GetScreenRect());
-  EXPECT_EQ(titles.size(), frame.GetMenuBar()->GetMenuCount());
+  const size_t menus = frame.GetMenuBar()->GetMenuCount();
+  std::vector<wxPoint> titles;
+  // A menu that has just closed stays on the screen a moment, its shadow
+  // joining the titles into one.
+  WaitUntil([&] {
+    titles = MenuTitleCentres(frame.GetMenuBar()->GetScreenRect());
+    return titles.size() == menus;
+  });
+  EXPECT_EQ(titles.size(), menus);
   if (index >= titles.size()) return std::nullopt;
   wxUIActionSimulator simulator;
   simulator.MouseMove(titles[index]);
@@ -222,7 +208,7 @@ std::optional<std::pair<wxRect, MenuRows>> ClickMenuTitle(CMainFrame& frame, siz
 void CloseMenu() {
   wxUIActionSimulator simulator;
   simulator.Char(WXK_ESCAPE);
-  EXPECT_TRUE(WaitFor([] { return !OpenMenuRect(); })) << "the menu did not close";
+  EXPECT_TRUE(WaitUntil([] { return !OpenMenuRect(); })) << "the menu did not close";
 }
 
 // Every one of the menu's `items` shows in its own band of text, the first
@@ -252,7 +238,7 @@ void SetRecentFiles(int count) {
 TEST(MenuPixels, EveryMenuOfTheBarOpensWholeWithItsFirstItemInItsFirstRow) {
   CMainFrame& frame = MainFrame();
   frame.Raise();
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitUntil(
       [&] { return frame.IsShownOnScreen() && MenuTitleCentres(frame.GetMenuBar()->GetScreenRect()).size() == 5; }));
   wxMenuBar& bar = *frame.GetMenuBar();
   for (int recent : {0, 4}) {
@@ -283,7 +269,7 @@ TEST(MenuPixels, TheListsPopupsOpenWhole) {
   const Case cases[] = {{ListRowsWindow(*frame.GetMaterialView()->GetListCtrl()), 2},
                         {ListRowsWindow(*frame.GetAnimationView()->GetListCtrl()), 3}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(WaitFor([&] { return c.rows.IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitUntil([&] { return c.rows.IsShownOnScreen(); }));
     // A popup runs its own loop until it closes: it is looked at from a
     // timer, which closes it once its picture has settled.
     wxUIActionSimulator simulator;
@@ -305,10 +291,10 @@ TEST(MenuPixels, TheListsPopupsOpenWhole) {
         simulator.Char(WXK_ESCAPE);
       }
     });
-    look.Start(20);
+    look.Start(kSettleMilliseconds);
     simulator.MouseMove(c.rows.ClientToScreen(wxPoint(20, 40)));
     simulator.MouseClick(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(WaitFor([&] { return shown && !OpenMenuRect(); })) << "the popup did not open and close";
+    EXPECT_TRUE(WaitUntil([&] { return shown && !OpenMenuRect(); })) << "the popup did not open and close";
     look.Stop();
     ASSERT_TRUE(shown);
     ExpectWhole(*shown, c.items, "list popup");
@@ -325,7 +311,7 @@ class RunningProgram {
   ~RunningProgram() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    ::WaitFor(pid_, 30);
+    WaitFor(pid_, 30);
   }
 
   pid_t Pid() const { return pid_; }
@@ -340,37 +326,18 @@ class RunningProgram {
 std::optional<wxRect> ProgramWindow(pid_t pid, const std::string& title) {
   Display* display = XDisplay();
   const Window root = DefaultRootWindow(display);
-  Atom actual = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<wxRect> found;
-  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False, XA_WINDOW,
-                         &actual, &format, &count, &after, &data) != Success) {
-    return found;
-  }
-  const auto* clients = reinterpret_cast<const Window*>(data);
-  for (unsigned long i = 0; i < count && data != nullptr && !found; ++i) {
-    const std::vector<unsigned long> owner = WindowProperty(clients[i], "_NET_WM_PID", XA_CARDINAL, 1);
-    if (owner.empty() || static_cast<pid_t>(owner[0]) != pid) continue;
-    unsigned char* name = nullptr;
-    unsigned long length = 0;
-    if (XGetWindowProperty(display, clients[i], XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
-                           XInternAtom(display, "UTF8_STRING", False), &actual, &format, &length, &after,
-                           &name) == Success &&
-        name != nullptr && std::string(reinterpret_cast<char*>(name), length) == title) {
-      XWindowAttributes attributes;
-      Window child = 0;
-      int x = 0, y = 0;
-      if (XGetWindowAttributes(display, clients[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-          XTranslateCoordinates(display, clients[i], root, 0, 0, &x, &y, &child) != 0) {
-        found = wxRect(x, y, attributes.width, attributes.height);
-      }
+  for (const Window client : LongProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+    const std::vector<unsigned long> owner = LongProperty(display, client, "_NET_WM_PID", XA_CARDINAL);
+    if (owner.empty() || static_cast<pid_t>(owner[0]) != pid || WindowTitle(display, client) != title) continue;
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(display, client, &attributes) != 0 && attributes.map_state == IsViewable &&
+        XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child) != 0) {
+      return wxRect(x, y, attributes.width, attributes.height);
     }
-    if (name != nullptr) XFree(name);
   }
-  if (data != nullptr) XFree(data);
-  return found;
+  return std::nullopt;
 }
 
 // The menu bar's titles in the program's window `client`: the first band of
@@ -415,7 +382,7 @@ TEST(DialogPixels, TheSettingsAndAboutDialogsPaintTheirControlsOverTheView) {
     ASSERT_GT(program.Pid(), 0);
     std::optional<wxRect> main;
     std::vector<wxPoint> titles;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       main = ProgramWindow(program.Pid(), "box.fbx - Tavro Orvane 0.5");
       if (main) titles = ProgramMenuTitles(*main);
       return titles.size() == 5;
@@ -426,7 +393,7 @@ TEST(DialogPixels, TheSettingsAndAboutDialogsPaintTheirControlsOverTheView) {
     simulator.MouseClick();
     std::optional<wxRect> menu;
     MenuRows rows;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       menu = OpenMenuRect();
       if (menu) rows = ReadMenuRows(ScreenImage(*menu));
       return menu && !rows.bands.empty();
@@ -436,7 +403,7 @@ TEST(DialogPixels, TheSettingsAndAboutDialogsPaintTheirControlsOverTheView) {
     simulator.MouseClick();
 
     int viewPixels = -1, ink = -1;
-    const bool shown = WaitFor([&] {
+    const bool shown = WaitUntil([&] {
       const std::optional<wxRect> dialog = ProgramWindow(program.Pid(), c.title);
       if (!dialog) return false;
       const wxImage image = ScreenImage(*dialog);

@@ -21,6 +21,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "app/gui_tests/x_properties.h"
+
 namespace {
 
 constexpr const char* kModel = "/usr/share/assimp/models/FBX/box.fbx";
@@ -65,10 +67,7 @@ class Desktop {
     return found;
   }
 
-  std::string Title(Window window) const {
-    const std::vector<char> title = Property<char>(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
-    return {title.begin(), title.end()};
-  }
+  std::string Title(Window window) const { return WindowTitle(display_, window); }
 
   // The window's size, and its position within `origin`.
   Rect Geometry(Window window, Window origin) const {
@@ -116,7 +115,7 @@ class Desktop {
  private:
   void Collect(Window window, pid_t pid, std::vector<Window>& found) const {
     for (const Window child : Children(window)) {
-      const std::vector<unsigned long> owner = Property<unsigned long>(child, "_NET_WM_PID", XA_CARDINAL);
+      const std::vector<unsigned long> owner = LongProperty(display_, child, "_NET_WM_PID", XA_CARDINAL);
       if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid && Viewable(child) && !Title(child).empty()) {
         found.push_back(child);
       } else if (owner.empty()) {
@@ -141,25 +140,6 @@ class Desktop {
     }
     if (children != nullptr) XFree(children);
     return result;
-  }
-
-  // Xlib hands 32-bit values as longs and 8-bit ones as chars.
-  template <class T>
-  std::vector<T> Property(Window window, const char* name, Atom type) const {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<T> values;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, type, &actualType,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-      const T* begin = reinterpret_cast<const T*>(data);
-      values.assign(begin, begin + count);
-    }
-    if (data != nullptr) XFree(data);
-    return values;
   }
 
   Display* display_;
