@@ -41,8 +41,9 @@ namespace {
 constexpr const char* kModel = "/usr/share/assimp/models/FBX/box.fbx";
 constexpr int kPatienceMilliseconds = 15000;
 // Two readings of a menu's picture this far apart that agree show it
-// settled: the compositor puts the screen together at its own pace.
-constexpr int kSettleMilliseconds = 20;
+// settled: the compositor puts the screen together at its own pace, and
+// on a busy machine it can pause for tens of milliseconds mid-way.
+constexpr int kSettleMilliseconds = 100;
 
 Display* XDisplay() {
   static Display* display = XOpenDisplay(nullptr);
