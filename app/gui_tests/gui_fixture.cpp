@@ -1,6 +1,7 @@
 #include "app/gui_tests/gui_fixture.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -8,6 +9,8 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <filesystem>
 
 #include "app/main_frame.h"
 #include "app/orvane_app.h"
@@ -61,6 +64,17 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
     if (watch.Time() >= milliseconds) return false;
     wxMilliSleep(2);
   }
+}
+
+TempFolder::TempFolder(const std::string& prefix) {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::filesystem::current_path(ArtefactFolder());
+  std::error_code error;
+  if (!path_.empty()) std::filesystem::remove_all(path_, error);
 }
 
 std::vector<std::string> Column(wxListCtrl& list, int column) {

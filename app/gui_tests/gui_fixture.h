@@ -24,6 +24,24 @@ void RunEventLoopFor(int milliseconds);
 // whether it held. Tests wait for what they need, not for a time.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000);
 
+// A folder of the test's own under the temporary folder, removed with what
+// it holds at the end; the artefact folder is made current again first,
+// since an open or a save makes the document's folder current.
+class TempFolder {
+ public:
+  // Named `prefix` and six random characters.
+  explicit TempFolder(const std::string& prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // The texts of `column` of `list`, row by row, as it shows them.
 std::vector<std::string> Column(wxListCtrl& list, int column);
 

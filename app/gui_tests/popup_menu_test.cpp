@@ -3,7 +3,6 @@
 // chosen with the keyboard, as a user may.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -134,25 +133,6 @@ const std::vector<ShownItem> kAnimationMenu = {
     {"アニメーション読込", true}, {"1フレームのポーズに", true}, {"アニメーション削除", true}};
 const std::vector<ShownItem> kMaterialMenuWithoutNumbers = {{"マテリアル追加", true}, {"マテリアル削除", true}};
 
-// A folder of the test's own, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = fs::temp_directory_path().string() + "/orvane-kept-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    // An open makes the document's folder current; leave it before it goes.
-    fs::current_path(ArtefactFolder());
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // A motion file holding nothing but a take of 33,554,431 frames of 1/60 s,
 // far more than an import keeps.
 void WriteTooLongTake(const std::string& path) {
@@ -279,7 +259,7 @@ TEST(PopupMenu, TheNumbersKeptForARefusedMotionFileAreNotTheCurrentAnimations) {
   CMainFrame& frame = MainFrame();
   wxListCtrl& animations = *frame.GetAnimationView()->GetListCtrl();
   wxListCtrl& materials = *frame.GetMaterialView()->GetListCtrl();
-  TempFolder folder;
+  TempFolder folder("orvane-kept");
   const std::string models = "/usr/share/assimp/models/FBX/";
   fs::copy_file(models + "cubes_with_names.fbx", folder.File("cubes_with_names.fbx"));
   fs::copy_file(models + "animation_with_skeleton.fbx", folder.File("walk.fbx"));

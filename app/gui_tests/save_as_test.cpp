@@ -45,23 +45,9 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 
 // A folder of the test's own, made the current one (where the save dialog
 // opens) for its lifetime.
-class CurrentTempFolder {
+class CurrentTempFolder : public TempFolder {
  public:
-  CurrentTempFolder() {
-    std::string pattern = fs::temp_directory_path().string() + "/orvane-save-as-XXXXXX";
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    fs::current_path(path_);
-  }
-  ~CurrentTempFolder() {
-    fs::current_path(ArtefactFolder());
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  CurrentTempFolder() : TempFolder("orvane-save-as") { fs::current_path(path()); }
 };
 
 // The file dialog while it is modal; counts how often one was shown.
