@@ -21,6 +21,14 @@ namespace {
 constexpr char kInitFailed[] = "アニメーション初期化失敗";
 constexpr char kReadFailed[] = "アニメーション読み込み失敗";
 
+// What a frame's palettes take besides the nodes' evaluation, in
+// fbx::EvaluationWork's units, from fbximport_bench's BoneMatrices
+// (Release, on a loaded 8-core machine): a bone matrix 65 ns in a palette
+// of many; a palette's own list of a frame and the drawing's node matrix
+// up to 0.12 us more; a model without bones, its 128 identity matrices,
+// 0.16 us.
+constexpr uint64_t kBoneMatrix = 1, kPalette = 2, kIdentityPalette = 2;
+
 void Report(const char* text) {
   framework::ShowMessageBox(text, framework::MessageButtons::Ok, framework::MessageIcon::None);
 }
@@ -56,8 +64,11 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
     nodes = FindAnimationNodes(*scene, nodeIndex);
   }
   const int32_t frames = FrameCount(endFrame);
+  // A take shorter than a frame still has the one frame that the drawing
+  // evaluates, which kFrameWorkLimit bounds.
   const bool tooMuchWork =
-      nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > kAnimationWorkLimit / nodes.workPerFrame;
+      nodes.workPerFrame > kFrameWorkLimit ||
+      (nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > kAnimationWorkLimit / nodes.workPerFrame);
   if (take && (frames > frameLimit || tooMuchWork)) {
     // Refused before it replaces anything: the models keep moving by the
     // motion file loaded before.
@@ -88,13 +99,11 @@ CFbxLoader::AnimationNodes CFbxLoader::FindAnimationNodes(
   AnimationNodes nodes;
   std::vector<int32_t> wanted;
   for (const ImportedMesh& mesh : m_meshes) {
+    nodes.workPerFrame += mesh.boneNames.empty() ? kIdentityPalette : kPalette + kBoneMatrix * mesh.boneNames.size();
     std::vector<int32_t>& bones = nodes.bones.emplace_back();
     for (const std::string& name : mesh.boneNames) {
       bones.push_back(positionOf(name));
-      if (bones.back() >= 0) {
-        wanted.push_back(bones.back());
-        ++nodes.workPerFrame;
-      }
+      if (bones.back() >= 0) wanted.push_back(bones.back());
     }
     nodes.meshes.push_back(positionOf(mesh.name));
     if (nodes.meshes.back() >= 0) wanted.push_back(nodes.meshes.back());

@@ -26,11 +26,18 @@ inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
 // The most work the import of one motion file may take over all its
 // frames, in fbx::EvaluationWork's units: per frame, the nodes that the
 // models' bones and meshes name and their ancestors with their animation
-// channels, and one per bone matrix. A unit takes about 0.1 microseconds,
-// so a motion file within it imports in about ten seconds at most; a
-// baked take of 60 bones for ten minutes at 60 frames a second needs
-// about 48 million.
+// channels, and the models' palettes (bone matrices, or identities for a
+// model without bones). A unit takes about 0.1 microseconds at most, so a
+// motion file within it imports in about ten seconds at most; a baked take
+// of 60 bones for ten minutes at 60 frames a second needs about 54
+// million.
 inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
+
+// The most work one frame may take, in the same units: the drawing
+// evaluates the motion file's nodes at every drawn time, so a frame takes
+// about 0.1 s at most whatever the take's length. 1,000 bones with
+// weighted cubic curves take about 99,000 units a frame.
+inline constexpr uint64_t kFrameWorkLimit = 1'000'000;
 
 // Imports the motion file `path` (UTF-8, this machine's path; a name
 // without folder is taken from the current directory) with `loader`, which
@@ -41,7 +48,8 @@ inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
 // when the loader holds no material record (no message), when the motion
 // file cannot be read or has no take (after the loader's message), and,
 // after "アニメーション読み込み失敗", when its take has more than
-// kTakeFrameLimit frames, would take more than kAnimationWorkLimit, or its
+// kTakeFrameLimit frames, would take more than kAnimationWorkLimit or a
+// frame of it more than kFrameWorkLimit, or its
 // frames would take the scene's animations past `byteLimit` bytes (the
 // animation scene and its node map then stay those of the motion file
 // loaded before) or when memory runs out during

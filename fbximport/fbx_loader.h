@@ -48,8 +48,9 @@ class CFbxLoader final : public NodeMatrixProvider {
   // the message "アニメーション初期化失敗", when the file cannot be opened;
   // false, after "アニメーション読み込み失敗", when it has no take (the new
   // scene then stays, with an empty node map) or when its take has more
-  // than `frameLimit` frames or its frames would take more than
-  // kAnimationWorkLimit (the new scene is dropped; the animation scene, its
+  // than `frameLimit` frames, its frames would take more than
+  // kAnimationWorkLimit or one frame more than kFrameWorkLimit, whatever
+  // the take's length (the new scene is dropped; the animation scene, its
   // node map and m_endFrame stay as they were; `tooLong`, when given,
   // tells these cases from the others).
   bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX, bool* tooLong = nullptr);
@@ -101,7 +102,7 @@ class CFbxLoader final : public NodeMatrixProvider {
     std::vector<std::vector<int32_t>> bones;
     std::vector<int32_t> meshes;
     // The work of a frame (fbx::EvaluationWork's units): the plan's, and
-    // one per bone matrix.
+    // the palettes' of the meshes.
     uint64_t workPerFrame = 0;
     bool evaluated = false;
     int64_t time = 0;

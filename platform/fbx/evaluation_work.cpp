@@ -3,14 +3,24 @@
 namespace fbx {
 namespace {
 
-// Measured against a plain curve: a node's own matrices (pivots, offsets,
-// pre- and post-rotation, parent) cost three, and three more for taking
-// the parent's matrix apart (kRrSs); a cubic segment with weighted
-// tangents is solved by bisection and costs about ten; a layer blended
-// into a rotation goes through quaternions and costs about five, into a
-// translation or scaling one.
-constexpr uint64_t kNode = 3, kParentTakenApart = 3;
-constexpr uint64_t kCurve = 2, kWeightedCurve = 10;
+// Units of about 0.1 microseconds, each weight rounded up from the time of
+// its path in fbximport_bench's evaluation paths (Release, on a loaded
+// 8-core machine), so that the count bounds the time:
+// - a node: 0.21 us, the same with pivots and offsets (its matrix product
+//   is formed whatever their values); with RotationActive and pre- and
+//   post-rotation 0.38 to 0.47 us whatever the angles (see
+//   AMatrix::Rotation), 0.54 us in an earlier measurement; taking the
+//   parent's matrix apart (RrSs) 0.41 to 0.51 us; undoing the parent's
+//   scaling (Rrs) 0.28 to 0.35 us, besides the parent's scaling channels,
+//   which it evaluates again;
+// - a channel, with curves or without: 12 ns, 6 to 7 ns in the parent's
+//   scaling; a curve of two linear keys 24 ns, more with keys far apart in
+//   memory; a cubic one with weighted tangents, solved by 60 bisection
+//   steps, 0.67 to 0.72 us;
+// - a layer blended into a rotation (quaternions) 0.30 to 0.40 us, into a
+//   translation or a scaling up to 0.16 us, besides its weight curve.
+constexpr uint64_t kNode = 3, kRotationActive = 3, kParentTakenApart = 3, kParentScalingUndone = 1;
+constexpr uint64_t kChannel = 1, kCurve = 2, kWeightedCurve = 10;
 constexpr uint64_t kRotationBlend = 5, kBlend = 1;
 
 bool WeightedCubic(const CurveKey& key) {
@@ -24,9 +34,11 @@ uint64_t EvaluationWork::OfNode(const Node& node) {
   const Node::TransformProperties properties =
       node.transform_cached_ ? node.transform_ : node.ReadTransformProperties();
   uint64_t work = kNode + OfChannels(node, 0) + OfChannels(node, 1) + OfChannels(node, 2);
+  if (properties.rotation_active) work += kRotationActive;
   if (node.GetParent()) {
     if (properties.inherit_type == static_cast<int>(InheritType::kRrSs)) work += kParentTakenApart;
-    if (properties.inherit_type == static_cast<int>(InheritType::kRrs)) work += OfChannels(*node.GetParent(), 2);
+    if (properties.inherit_type == static_cast<int>(InheritType::kRrs))
+      work += kParentScalingUndone + OfChannels(*node.GetParent(), 2);
   }
   return work;
 }
@@ -34,6 +46,7 @@ uint64_t EvaluationWork::OfNode(const Node& node) {
 uint64_t EvaluationWork::OfChannels(const Node& node, int slot) {
   uint64_t work = 0;
   for (const Node::Channel& channel : node.animation_[slot]) {
+    work += kChannel;
     for (const AnimCurve* curve : channel.curves) work += OfCurve(curve);
     const bool blended = channel.blend == LayerBlend::kAdditive || channel.blend == LayerBlend::kOverridePassthrough;
     if (channel.layer > 0 && blended) work += OfCurve(channel.weight_curve) + (slot == 1 ? kRotationBlend : kBlend);

@@ -1,6 +1,7 @@
 #include "platform/fbx/math.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -87,10 +88,39 @@ namespace {
 
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
+// Beyond this many degrees (nearly 280,000 turns) no file means an angle as
+// written, and sin and cos take a path several times slower from about
+// 6e9 degrees on: such an angle is taken to its turn first. Smaller ones
+// are used as they are, so that what they give stays the same bit for bit.
+constexpr double kLargeAngle = 1e8;
+
+// std::fmod(degrees, 360), exactly, in a time that does not grow with the
+// angle as std::fmod's does (1.4 us at 1e300 degrees). Below 2^53 the
+// angle is its whole part, taken modulo 360, and its fraction; beyond, it
+// is a whole m 2^k, and 2^k modulo 360 is 8 (2^(k-3) modulo 45) for k >= 3,
+// where the powers of 2 modulo 45 repeat every 12.
+double Turn(double degrees) {
+  const double a = std::fabs(degrees);
+  double turn;
+  if (a < 0x1p53) {
+    const double whole = std::trunc(a);
+    turn = static_cast<double>(static_cast<uint64_t>(whole) % 360) + (a - whole);
+  } else {
+    int exponent;
+    const uint64_t m = static_cast<uint64_t>(std::ldexp(std::frexp(a, &exponent), 53));
+    const int k = exponent - 53;
+    uint64_t power = 1;
+    for (int i = k < 3 ? k : 3 + (k - 3) % 12; i > 0; --i) power = power * 2 % 360;
+    turn = static_cast<double>(m % 360 * power % 360);
+  }
+  return std::copysign(turn, degrees);
+}
+
 // Row-vector rotation about one axis.
 AMatrix AxisRotation(int axis, double degrees) {
   AMatrix r;
   if (degrees == 0.0) return r;
+  if (std::fabs(degrees) > kLargeAngle && std::isfinite(degrees)) degrees = Turn(degrees);
   double c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
   int a = (axis + 1) % 3, b = (axis + 2) % 3;
   r.Set(a, a, c);

@@ -248,7 +248,12 @@ GlobalTransformPlan::GlobalTransformPlan(const Scene& scene, const std::vector<i
 uint64_t GlobalTransformPlan::WorkPerEvaluation() const {
   EvaluationWork work;
   uint64_t total = 0;
-  for (const Step& step : steps_) total += work.OfNode(*step.node);
+  for (const Step& step : steps_) {
+    total += work.OfNode(*step.node);
+    // Such a node is evaluated with all its ancestors.
+    if (step.parent == kOutside)
+      for (const Node* n = step.node->GetParent(); n; n = n->GetParent()) total += work.OfNode(*n);
+  }
   return total;
 }
 
