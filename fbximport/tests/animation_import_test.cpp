@@ -265,44 +265,105 @@ TEST_F(AnimationImport, TakesThatWouldTakeTooLongToSampleAreRefusedAndShortOnesI
   ExpectMatrix(frames[30][0], Moved(0, 1000, 0));
 }
 
-// Long real takes stay within the import's work: a skeleton of 60 bones
-// baked for ten minutes at 60 frames a second, and one of 300 bones for a
-// minute (their timing is the import benchmark's). Baked curves cost as
-// much per frame whatever their keys, so two keys stand for a key a frame.
+// A model file of `meshes` meshes, each skinned to `bones` bones of its
+// own: "bone0", "bone1", ... in chains of ten.
+std::string SkinnedModel(int meshes, int bones) {
+  FbxText model;
+  const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  model.Object(fbxtest::Material(10, "m", "lambert", {}));
+  for (int m = 0; m < meshes; ++m) {
+    const int64_t mesh = 1000000 + 10 * m;
+    model.Object(fbxtest::Model(mesh, "body" + std::to_string(m), "Mesh"));
+    model.Object(fbxtest::Geometry(mesh + 1, "g", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}));
+    model.Object(fbxtest::Skin(mesh + 2, "skin"));
+    model.Connect(mesh, 0).Connect(mesh + 1, mesh).Connect(10, mesh).Connect(mesh + 2, mesh + 1);
+    for (int b = m * bones; b < (m + 1) * bones; ++b) {
+      const int64_t bone = 1000 + b;
+      model.Object(fbxtest::Model(bone, "bone" + std::to_string(b), "LimbNode")).Connect(bone, b % 10 ? bone - 1 : 0);
+      model.Object(fbxtest::Cluster(2000000 + b, "c", {0}, {1}, identity));
+      model.Connect(2000000 + b, mesh + 2).Connect(bone, 2000000 + b);
+    }
+  }
+  return fbxtest::WriteTempFile("skinned.fbx", model.Text());
+}
+
+// A curve through (0, 0) and (1 s, 10): linear, or cubic with tangents
+// weighted 0.5 and 0.2, which is solved by bisection at every time.
+std::string Curve(int64_t id, bool weighted) {
+  if (!weighted) return fbxtest::LinearCurve(id, {0, kSecond}, {0, 10});
+  // Flags: cubic, user tangents, both sides weighted; data: the slopes'
+  // float bits (30 and -20) and the weights packed in ten-thousandths.
+  return "\tAnimationCurve: " + std::to_string(id) + ", \"AnimCurve::\", \"\" {\n\t\tDefault: 0\n\t\tKeyVer: 4008\n" +
+         "\t\tKeyTime: *2 {\n\t\t\ta: 0," + std::to_string(kSecond) + "\n\t\t}\n" +
+         "\t\tKeyValueFloat: *2 {\n\t\t\ta: 0,10\n\t\t}\n\t\tKeyAttrFlags: *1 {\n\t\t\ta: 50332680\n\t\t}\n" +
+         "\t\tKeyAttrDataFloat: *4 {\n\t\t\ta: 1106247680,3248488448,131077000,0\n\t\t}\n" +
+         "\t\tKeyAttrRefCount: *1 {\n\t\t\ta: 2\n\t\t}\n\t}\n";
+}
+
+// Real takes stay within the import's work: a skeleton of 60 bones baked
+// for ten minutes at 60 frames a second, one of 300 bones for a minute,
+// 1,000 bones animated by weighted cubic curves, and 20 meshes of 128
+// bones (their timing is the import benchmark's). Baked curves cost as
+// much per frame whatever their keys, so two keys stand for a key a frame;
+// one curve feeds every channel, as it costs at every use.
 TEST(AnimationImportOfRealTakes, LongTakesOfManyBonesAreAccepted) {
-  for (const auto& [bones, seconds] : {std::pair{60, 600}, std::pair{300, 60}}) {
+  const struct {
+    int meshes, bones, seconds;
+    bool weighted;
+  } takes[] = {{1, 60, 600, false}, {1, 300, 60, false}, {1, 1000, 10, true}, {20, 128, 10, false}};
+  for (const auto& take : takes) {
     SceneUnderTest test;
-    FbxText model;
-    model.Object(fbxtest::Model(1, "body", "Mesh"));
-    model.Object(fbxtest::Geometry(100, "g", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, -3}));
-    model.Object(fbxtest::Material(10, "m", "lambert", {})).Object(fbxtest::Skin(200, "skin"));
-    model.Connect(1, 0).Connect(100, 1).Connect(10, 1).Connect(200, 100);
+    fbxtest::ImportChecked(SkinnedModel(take.meshes, take.bones), test.loader, true);
+    ASSERT_EQ(test.loader.m_meshes.size(), size_t(take.meshes));
     FbxText motion;
-    const int64_t stop = int64_t{seconds} * 60 * kOneFrame60;
-    motion.Take(60, "take", 0, stop).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
-    const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    int channels = 0;
-    for (int b = 0; b < bones; ++b) {
-      const std::string name = "bone" + std::to_string(b);
-      const int64_t bone = 1000 + b, parent = b % 10 == 0 ? 0 : bone - 1;
-      model.Object(fbxtest::Model(bone, name, "LimbNode")).Connect(bone, parent);
-      model.Object(fbxtest::Cluster(2000 + b, "c", {0}, {1}, identity)).Connect(2000 + b, 200).Connect(bone, 2000 + b);
-      motion.Object(fbxtest::Model(bone, name, "LimbNode")).Connect(bone, parent);
+    const int64_t stop = int64_t{take.seconds} * 60 * kOneFrame60;
+    motion.Take(60, "take", 0, stop).Object(fbxtest::AnimLayer(61)).Connect(61, 60).Object(Curve(62, take.weighted));
+    for (int b = 0; b < take.meshes * take.bones; ++b) {
+      const int64_t bone = 1000 + b;
+      motion.Object(fbxtest::Model(bone, "bone" + std::to_string(b), "LimbNode")).Connect(bone, b % 10 ? bone - 1 : 0);
       for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
-        const int64_t node = 100000 + 10 * channels++;
+        const int64_t node = 100000 + 10 * (3 * b + (property[4] == 'T' ? 0 : property[4] == 'R' ? 1 : 2));
         motion.Object(fbxtest::CurveNode(node, 0, 0, 0)).Connect(node, 61).Connect(node, bone, property);
-        for (int axis = 0; axis < 3; ++axis) {
-          motion.Object(fbxtest::LinearCurve(node + 1 + axis, {0, stop}, {0, 10}));
-          motion.Connect(node + 1 + axis, node, axis == 0 ? "d|X" : axis == 1 ? "d|Y" : "d|Z");
-        }
+        motion.Connect(62, node, "d|X").Connect(62, node, "d|Y").Connect(62, node, "d|Z");
       }
     }
-    fbxtest::ImportChecked(fbxtest::WriteTempFile("skeleton.fbx", model.Text()), test.loader, true);
-    ASSERT_EQ(test.loader.m_meshes.at(0).boneNames.size(), size_t(bones));
     EXPECT_TRUE(test.loader.LoadAnimation(fbxtest::WriteTempFile("take.fbx", motion.Text()).c_str(), kTakeFrameLimit))
-        << bones;
-    EXPECT_EQ(test.loader.m_endFrame, seconds * 60.0f);
+        << take.bones;
+    EXPECT_EQ(test.loader.m_endFrame, take.seconds * 60.0f);
     EXPECT_TRUE(test.messages.Texts().empty());
+  }
+}
+
+// The drawing evaluates the motion file at every drawn time, so one frame
+// is bounded whatever the take's length, a take shorter than a frame
+// included: 100 bones inheriting by Rrs from a parent whose scaling is
+// animated by `channels` curve nodes of three weighted curves each, which
+// every bone evaluates again (per frame about 101 x 31 units a channel).
+TEST(AnimationImportOfRealTakes, AMotionFileWhoseOneFrameTakesTooLongIsRefusedHoweverShortItsTake) {
+  for (const auto& [channels, imported] : {std::pair{400, false}, std::pair{300, true}}) {
+    SceneUnderTest test;
+    fbxtest::ImportChecked(SkinnedModel(1, 100), test.loader, true);
+    FbxText motion;
+    motion.Take(60, "take", 0, kOneFrame60 / 2).Object(fbxtest::AnimLayer(61)).Connect(61, 60).Object(Curve(62, true));
+    motion.Object(fbxtest::Model(1, "hip", "Null")).Connect(1, 0);
+    for (int c = 0; c < channels; ++c) {
+      const int64_t node = 100000 + c;
+      motion.Object(fbxtest::CurveNode(node, 1, 1, 1)).Connect(node, 61).Connect(node, 1, "Lcl Scaling");
+      motion.Connect(62, node, "d|X").Connect(62, node, "d|Y").Connect(62, node, "d|Z");
+    }
+    for (int b = 0; b < 100; ++b) {
+      motion.Object(fbxtest::Model(1000 + b, "bone" + std::to_string(b), "LimbNode",
+                                   {"\"InheritType\", \"enum\", \"\", \"\",2"}));
+      motion.Connect(1000 + b, 1);
+    }
+    bool tooLarge = !imported;
+    EXPECT_EQ(ImportAnimationFile(fbxtest::WriteTempFile("short.fbx", motion.Text()), test.loader, kAnimationByteLimit,
+                                  &tooLarge),
+              imported)
+        << channels;
+    EXPECT_EQ(tooLarge, !imported) << channels;
+    EXPECT_EQ(test.messages.Texts(), std::vector<std::string>(imported ? 0 : 1, "アニメーション読み込み失敗"));
+    EXPECT_EQ(test.scene.m_models.at(0).m_animations.size(), imported ? 1u : 0u);
   }
 }
 
