@@ -150,6 +150,9 @@ void EvaluatePath(benchmark::State& state, const Shape& shape) {
 const std::string kActive = Enum("RotationActive", 1) + Enum("InheritType", 1);
 
 void PlainNode(benchmark::State& state) { EvaluatePath(state, {}); }
+void PlainNodeHugeRotation(benchmark::State& state) {
+  EvaluatePath(state, {.properties = Enum("InheritType", 1) + Vector("Lcl Rotation", 9e299, 1e300, -4e299)});
+}
 void RotationActive(benchmark::State& state) {
   EvaluatePath(state, {.properties = kActive + Vector("PreRotation", 10, 20, 30) + Vector("PostRotation", 5, 15, 25) +
                                      Vector("Lcl Rotation", 1, 2, 3)});
@@ -251,6 +254,7 @@ void BoneMatrices(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(PlainNode);
+BENCHMARK(PlainNodeHugeRotation);
 BENCHMARK(RotationActive);
 BENCHMARK(RotationActiveLargeAngles);
 BENCHMARK(RotationActiveHugeAngles);

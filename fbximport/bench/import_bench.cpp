@@ -240,13 +240,14 @@ void BakedTake(benchmark::State& state) {
 // curves (weighted cubic keys), the bones under a chain of `chain` nodes
 // and animated by `layers` layers, each after the first blended by an
 // animated weight. The work of a frame, in fbx::EvaluationWork's units:
-// per node (the scene's root, the chain, "root", the bones) 3; per bone and
-// layer three channels of three curves of 10, and for a blended layer its
-// weight curve per channel and the blends (5 + 1 + 1); 1 per bone matrix.
+// per node (the scene's root, the chain, "root", the bones) 4; per bone and
+// layer three channels of 1 and three curves of 10 each, and for a blended
+// layer its weight curve per channel and the blends (5 + 1 + 1); the
+// mesh's palette 2 and 1 per bone matrix.
 void TakeAtTheWorkLimit(benchmark::State& state) {
   const uint64_t bones = state.range(0), chain = state.range(1), layers = state.range(2);
-  const uint64_t work =
-      3 * (2 + chain + bones) + bones * layers * 3 * 3 * 10 + bones * (layers - 1) * (3 * 10 + 5 + 1 + 1) + bones;
+  const uint64_t work = 4 * (2 + chain + bones) + bones * layers * 3 * (1 + 3 * 10) +
+                        bones * (layers - 1) * (3 * 10 + 5 + 1 + 1) + 2 + bones;
   const int frames = static_cast<int>(std::min<uint64_t>(kAnimationWorkLimit / work, kTakeFrameLimit));
   const std::string model = fbxbench::WriteGridModel(TempPath("skeleton.fbx"), 10, 10, bones);
   const std::string motion = TempPath("costly.fbx");

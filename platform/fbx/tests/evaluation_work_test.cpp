@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/fbx/tests/test_support.h"
 
@@ -38,107 +39,65 @@ std::string Family(const std::string& parent, const std::string& child, int chil
 
 TEST(EvaluationWork, every_path_of_a_nodes_evaluation_counts_its_measured_weight) {
   const std::string rsrs = Enum("InheritType", 1);
-  const std::string active = Enum("RotationActive", 1) + Vector("PreRotation", 10, 20, 30) +
+  const std::string active = rsrs + Enum("RotationActive", 1) + Vector("PreRotation", 10, 20, 30) +
                              Vector("PostRotation", 5, 15, 25) + Vector("Lcl Rotation", 1, 2, 3);
-  Node::Channel blended;
+  auto curves = LoadText(Family(rsrs, rsrs, 0, false));
+  AnimCurve* weight = curves->scene->Add<AnimCurve>(ClassKind::kAnimCurve);
+  weight->keys_.resize(2);
+  weight->keys_[1].time = Time::kUnitsPerSecond;
+  Node::Channel blended, weighted;
   blended.layer = 1;
   blended.blend = LayerBlend::kOverridePassthrough;
+  weighted = blended;
+  weighted.weight_curve = weight;
+  // Every child's channels on one slot, and channels on the parent's scaling.
+  const auto animate = [](int slot, std::vector<Node::Channel> channels, size_t parent_scalings = 0) {
+    return [=](Node& parent, Node& child) {
+      child.animation_[slot] = channels;
+      parent.animation_[2].resize(parent_scalings);
+    };
+  };
+  const auto still = animate(0, {});
   const struct {
     const char* what;
-    std::string parent, child;
+    std::string child;  // properties; the parent "p" inherits by RSrs
     int children;
-    bool chain;
-    int slot;  // of the channels below, on every child
-    std::vector<Node::Channel> channels;
-    int parent_scalings;  // channels without curves on p's scaling
-    bool weight_curve;    // on every channel
-    uint64_t work;        // of p and its children
+    bool chain;  // each child under the one before, the first under p
+    std::function<void(Node& parent, Node& child)> animate;
+    uint64_t work;  // of p and its children
   } cases[] = {
-      // A node 3; with RotationActive and pre- and post-rotation 3 more.
-      {"plain nodes", rsrs, rsrs, 10, false, 0, {}, 0, false, 3 + 10 * 3},
-      {"pivots and offsets cost what a plain node does",
-       rsrs,
-       rsrs + Vector("RotationPivot", 1, 2, 3) + Vector("ScalingOffset", 4, 5, 6),
-       1,
-       false,
-       0,
-       {},
-       0,
-       false,
-       3 + 3},
-      {"a chain with RotationActive and pre- and post-rotation",
-       rsrs,
-       rsrs + active,
-       1000,
-       true,
-       0,
-       {},
-       0,
-       false,
-       3 + 1000 * (3 + 3)},
-      {"rotations that serve only the limits",
-       rsrs,
-       rsrs + active + Enum("RotationSpaceForLimitOnly", 1),
-       10,
-       true,
-       0,
-       {},
-       0,
-       false,
-       3 + 10 * 3},
+      // A node 4; with RotationActive and pre- and post-rotation 4 more.
+      {"plain nodes", rsrs, 10, false, still, 4 + 10 * 4},
+      {"pivots and offsets", rsrs + Vector("RotationPivot", 1, 2, 3) + Vector("ScalingOffset", 4, 5, 6), 1, false,
+       still, 4 + 4},
+      {"a chain with RotationActive and pre- and post-rotation", active, 1000, true, still, 4 + 1000 * (4 + 4)},
+      {"rotations that serve only the limits", active + Enum("RotationSpaceForLimitOnly", 1), 10, true, still,
+       4 + 10 * 4},
       // The parent taken apart (RrSs) 3; its scaling undone (Rrs) 1 and
       // each of its scaling channels 1 again.
-      {"children taking their parent apart", rsrs, Enum("InheritType", 0), 10, false, 0, {}, 0, false, 3 + 10 * 6},
-      {"a parent of 1,000 scaling channels without curves under Rrs children",
-       rsrs,
-       Enum("InheritType", 2),
-       100,
-       false,
-       0,
-       {},
-       1000,
-       false,
-       (3 + 1000) + 100 * (3 + 1 + 1000)},
-      // A channel 1, with or without curves.
-      {"channels without curves", rsrs, rsrs, 2, false, 0, {{}, {}, {}}, 0, false, 3 + 2 * (3 + 3)},
-      // A blended layer: into a translation or a scaling 1, into a
-      // rotation 5, and its weight curve.
-      {"a blended translation", rsrs, rsrs, 1, false, 0, {{}, blended}, 0, false, 3 + 3 + 1 + (1 + 1)},
-      {"a blended scaling", rsrs, rsrs, 1, false, 2, {{}, blended}, 0, false, 3 + 3 + 1 + (1 + 1)},
-      {"a blended rotation", rsrs, rsrs, 1, false, 1, {{}, blended}, 0, false, 3 + 3 + 1 + (1 + 5)},
-      {"a blended rotation with a weight curve",
-       rsrs,
-       rsrs,
-       1,
-       false,
-       1,
-       {{}, blended},
-       0,
-       true,
-       3 + 3 + 1 + (1 + 2 + 5)},
+      {"children taking their parent apart", Enum("InheritType", 0), 10, false, still, 4 + 10 * (4 + 3)},
+      {"a parent of 1,000 scaling channels without curves under Rrs children", Enum("InheritType", 2), 100, false,
+       animate(0, {}, 1000), (4 + 1000) + 100 * (4 + 1 + 1000)},
+      // A channel 1, with or without curves; a blended layer into a
+      // translation or a scaling 1, into a rotation 5, and its weight curve.
+      {"channels without curves", rsrs, 2, false, animate(0, {{}, {}, {}}), 4 + 2 * (4 + 3)},
+      {"a blended translation", rsrs, 1, false, animate(0, {{}, blended}), 4 + 4 + 1 + (1 + 1)},
+      {"a blended scaling", rsrs, 1, false, animate(2, {{}, blended}), 4 + 4 + 1 + (1 + 1)},
+      {"a blended rotation", rsrs, 1, false, animate(1, {{}, blended}), 4 + 4 + 1 + (1 + 5)},
+      {"a blended rotation with a weight curve", rsrs, 1, false, animate(1, {{}, weighted}), 4 + 4 + 1 + (1 + 2 + 5)},
   };
   for (const auto& c : cases) {
-    auto l = LoadText(Family(c.parent, c.child, c.children, c.chain));
+    auto l = LoadText(Family(Enum("InheritType", 1), c.child, c.children, c.chain));
     ASSERT_TRUE(l->imported) << c.what;
-    AnimCurve* weight = l->scene->Add<AnimCurve>(ClassKind::kAnimCurve);
-    weight->keys_.resize(2);
-    weight->keys_[1].time = Time::kUnitsPerSecond;
-    EvaluationWork work;
-    uint64_t total = 0;
+    Node& parent = *FindNode(l->scene, "p");
     for (int i = 0; i < l->scene->GetNodeCount(); ++i) {
       Node& node = *l->scene->GetNode(i);
-      const std::string name = node.GetName();
-      if (name == "p") node.animation_[2].resize(c.parent_scalings);
-      if (name.rfind("c", 0) == 0) {
-        node.animation_[c.slot] = c.channels;
-        if (c.weight_curve)
-          for (Node::Channel& channel : node.animation_[c.slot]) channel.weight_curve = weight;
-      }
+      if (node.GetParent() && &node != &parent) c.animate(parent, node);
     }
-    for (int i = 0; i < l->scene->GetNodeCount(); ++i) {
-      const std::string name = l->scene->GetNode(i)->GetName();
-      if (name == "p" || name.rfind("c", 0) == 0) total += work.OfNode(*l->scene->GetNode(i));
-    }
+    EvaluationWork work;
+    uint64_t total = 0;
+    for (int i = 0; i < l->scene->GetNodeCount(); ++i)
+      if (l->scene->GetNode(i)->GetParent()) total += work.OfNode(*l->scene->GetNode(i));
     EXPECT_EQ(total, c.work) << c.what;
   }
 }

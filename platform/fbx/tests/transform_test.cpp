@@ -248,7 +248,7 @@ TEST(Transform, a_plan_evaluates_the_nodes_asked_for_and_their_ancestors_and_cou
     EXPECT_EQ(globals[position("d")], untouched);
   }
 
-  // Per node 3, and 3 more for c's parent taken apart; per channel 1, a
+  // Per node 4, and 3 more for c's parent taken apart; per channel 1, a
   // plain curve 2, a weighted cubic one 10; a blended rotation its weight
   // curve and 5. b inherits by Rrs (1) and evaluates a's scaling channel
   // again.
@@ -256,10 +256,10 @@ TEST(Transform, a_plan_evaluates_the_nodes_asked_for_and_their_ancestors_and_cou
     std::vector<std::string_view> nodes;
     uint64_t work;
   } cases[] = {
-      {{"d"}, 3 + 3},
-      {{"a"}, 3 + 3 + 1 + 2},
-      {{"b", "a"}, 3 + (3 + 1 + 2) + (3 + 1 + 10 + 1 + 1 + 2)},
-      {{"c"}, 3 + (3 + 1 + 2) + (3 + 1 + 10 + 1 + 1 + 2) + (3 + 3 + (1 + 2) + (1 + 2 + 2 + 5))},
+      {{"d"}, 4 + 4},
+      {{"a"}, 4 + 4 + 1 + 2},
+      {{"b", "a"}, 4 + (4 + 1 + 2) + (4 + 1 + 10 + 1 + 1 + 2)},
+      {{"c"}, 4 + (4 + 1 + 2) + (4 + 1 + 10 + 1 + 1 + 2) + (4 + 3 + (1 + 2) + (1 + 2 + 2 + 5))},
   };
   for (const auto& plan : cases) {
     std::vector<int32_t> positions;
