@@ -37,7 +37,7 @@ std::string Enum(const char* name, int value) {
 // A curve node of `layer` on `property` of `node`, without curves, or
 // with `curve` on all three axes.
 void Channel(FbxText& motion, int64_t id, int64_t node, const char* property, int64_t layer = 61, int64_t curve = 0) {
-  motion.Object(fbxtest::CurveNode(id, 1, 1, 1)).Connect(id, layer).Connect(id, node, property);
+  motion.Object(fbxtest::CurveNode(id, 1.5, 0.7, 2.5)).Connect(id, layer).Connect(id, node, property);
   if (curve) motion.Connect(curve, id, "d|X").Connect(curve, id, "d|Y").Connect(curve, id, "d|Z");
 }
 
@@ -105,6 +105,26 @@ const Construction kConstructions[] = {
        for (int c = 0; c < k; ++c) Channel(m, 100000 + c, 1, "Lcl Rotation", 62, 63);
      },
      true},
+    {"a mesh node with 10,000 scaling curve nodes without curves blended by a weight of 50", 1, 10000,
+     [](int k) { return uint64_t(4 + (4 + k * (1 + 1)) + 3); },
+     [](FbxText& m, int k) {
+       m.Object(fbxtest::Model(1, "grid", "Mesh", {Enum("InheritType", 1)})).Connect(1, 0);
+       m.Object("\tAnimationLayer: 62, \"AnimLayer::blended\", \"\" {\n\t\tProperties70:  {\n\t\t\tP: " +
+                Enum("BlendMode", 2) + "\n\t\t\tP: \"Weight\", \"Number\", \"\", \"A\",50\n\t\t}\n\t}\n");
+       m.Connect(62, 60);
+       for (int c = 0; c < k; ++c) Channel(m, 100000 + c, 1, "Lcl Scaling", 62);
+     }},
+    {"a chain of 1,000 nodes taking their parents apart (RrSs)", 1, 1000,
+     [](int n) { return uint64_t(4 + (n + 1) * 7 + 3); },
+     [](FbxText& m, int n) {
+       const std::vector<std::string> rrss = {Enum("InheritType", 0),
+                                              "\"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",10,20,30",
+                                              "\"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\",1.01,0.99,1.02"};
+       for (int i = 0; i <= n; ++i) {
+         m.Object(fbxtest::Model(1000000 + i, i == n ? "bone0" : "link" + std::to_string(i), "Null", rrss));
+         m.Connect(1000000 + i, i == 0 ? 0 : 999999 + i);
+       }
+     }},
 };
 
 // The longest take of construction `c` at `size` that the limits let
@@ -160,4 +180,4 @@ void CostliestMotion(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CostliestMotion)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CostliestMotion)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
