@@ -29,14 +29,14 @@ inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
 // channels, and the models' palettes (bone matrices, or identities for a
 // model without bones). A unit takes about 0.1 microseconds at most, so a
 // motion file within it imports in about ten seconds at most; a baked take
-// of 60 bones for ten minutes at 60 frames a second needs about 54
+// of 60 bones for ten minutes at 60 frames a second needs about 56
 // million.
 inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
 
 // The most work one frame may take, in the same units: the drawing
 // evaluates the motion file's nodes at every drawn time, so a frame takes
 // about 0.1 s at most whatever the take's length. 1,000 bones with
-// weighted cubic curves take about 99,000 units a frame.
+// weighted cubic curves take about 98,000 units a frame.
 inline constexpr uint64_t kFrameWorkLimit = 1'000'000;
 
 // Imports the motion file `path` (UTF-8, this machine's path; a name
