@@ -27,7 +27,7 @@ void Report(const char* text) {
 
 }  // namespace
 
-bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLong) {
+bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLong, uint64_t workLimit) {
   if (tooLong) *tooLong = false;
   if (!m_pManager) {
     // No model file was ever loaded: there is no manager to read into.
@@ -56,8 +56,8 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
     nodes = FindAnimationNodes(*scene, nodeIndex);
   }
   const int32_t frames = FrameCount(endFrame);
-  const bool tooMuchWork =
-      nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > kAnimationWorkLimit / nodes.workPerFrame;
+  const uint64_t allowedWork = std::min(workLimit, kAnimationWorkLimit);
+  const bool tooMuchWork = nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > allowedWork / nodes.workPerFrame;
   if (take && (frames > frameLimit || tooMuchWork)) {
     // Refused before it replaces anything: the models keep moving by the
     // motion file loaded before.
@@ -67,15 +67,20 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
     return false;
   }
 
-  // Earlier animation scenes stay in the manager until the loader goes.
+  // The scene replaced is read only through the node map and the plan
+  // replaced with it (the renderer too asks the loader each frame), so it
+  // goes now rather than with the loader.
+  fbx::Scene* replaced = m_pAnimScene;
   m_pAnimScene = scene;
   m_animNodeIndex = std::move(nodeIndex);
   m_animNodes = std::move(nodes);
+  if (replaced) replaced->Destroy();
   if (!take) {
     Report(kReadFailed);
     return false;
   }
   m_endFrame = endFrame;
+  m_animationWork = static_cast<uint64_t>(frames) * m_animNodes.workPerFrame;
   return true;
 }
 
@@ -181,8 +186,10 @@ int32_t FrameLimit(size_t perFrame, size_t stored, size_t byteLimit) {
 
 }  // namespace
 
-bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit, bool* tooLarge) {
+bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit, bool* tooLarge,
+                         uint64_t workLimit, uint64_t* workUsed) {
   if (tooLarge) *tooLarge = false;
+  if (workUsed) *workUsed = 0;
   if (loader.m_materialRecords.empty()) return false;
   CVelmora3D& scene = *g_pScene;
   size_t appended = 0;  // models that received the new animation
@@ -190,7 +197,8 @@ bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byt
   // added to the models is taken back.
   try {
     const int32_t frameLimit = FrameLimit(BytesPerFrame(loader, scene), StoredBytes(scene), byteLimit);
-    if (!loader.LoadAnimation(path.c_str(), frameLimit, tooLarge)) return false;
+    if (!loader.LoadAnimation(path.c_str(), frameLimit, tooLarge, workLimit)) return false;
+    if (workUsed) *workUsed = loader.m_animationWork;
 
     const int32_t frameCount = FrameCount(loader.m_endFrame);
     std::string name;

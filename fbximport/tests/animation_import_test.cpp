@@ -1,3 +1,5 @@
+#include "fbximport/animation_import.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "fbximport/animation_import.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/fbx_text.h"
 #include "fbximport/tests/import_checks.h"
 #include "fbximport/tests/scene_under_test.h"
+#include "platform/fbx/manager.h"
 
 using fbxtest::FbxText;
 
@@ -197,6 +199,35 @@ TEST_F(AnimationImport, MotionFileWithoutTakeIsRefusedAndLeavesNodesStill) {
   EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
   // The take-less scene is the animation scene now, with no node named.
   Matrix4 matrix;
+  loader_.GetNodeMatrix(0, matrix, 30.0f);
+  ExpectMatrix(matrix, Matrix4::Identity());
+}
+
+// A motion file's scene replaces the one before it, which nothing reads
+// any more: the manager holds its settings, the model scene and one
+// animation scene however many files were imported, refused or without a
+// take, and every import samples what it sampled alone.
+TEST_F(AnimationImport, TheAnimationSceneThatAMotionFileReplacesIsFreed) {
+  const std::string walk = Motion("walk.fbx", 0, kSecond);
+  ASSERT_TRUE(ImportAnimationFile(walk, loader_));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
+  ASSERT_TRUE(ImportAnimationFile(Motion("reversed.fbx", 0, kSecond, true, true), loader_));
+  ASSERT_TRUE(ImportAnimationFile(walk, loader_));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
+  const std::vector<BoneAnimation>& animations = scene_.m_models[0].m_animations;
+  ASSERT_EQ(animations.size(), 3u);
+  ExpectMatrix(animations[0].frames[30][0], Moved(MovedX(30.0f), 0, 0));
+  EXPECT_EQ(animations[1].frames, animations[0].frames);
+  EXPECT_EQ(animations[2].frames, animations[0].frames);
+
+  EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, (kTakeFrameLimit + int64_t{1}) * kOneFrame60), loader_,
+                                   SIZE_MAX));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
+  Matrix4 matrix;
+  loader_.GetNodeMatrix(0, matrix, 30.0f);
+  ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
+  EXPECT_FALSE(ImportAnimationFile(Motion("still.fbx", 0, 0, false), loader_));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
   loader_.GetNodeMatrix(0, matrix, 30.0f);
   ExpectMatrix(matrix, Matrix4::Identity());
 }
