@@ -42,6 +42,8 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
   }
   fbx::Scene* scene = fbx::Scene::Create(m_pManager, "animationScene");
   importer->Import(scene);
+  // A file past the reader's limits would be read only in part.
+  const bool pastReaderLimit = importer->GetStatus().kind == fbx::ErrorKind::kLimit;
 
   const fbx::TakeInfo* take = importer->GetTakeInfo(0);
   const float endFrame = take ? EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get()) : 0.0f;
@@ -58,7 +60,7 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
   const int32_t frames = FrameCount(endFrame);
   const uint64_t allowedWork = std::min(workLimit, kAnimationWorkLimit);
   const bool tooMuchWork = nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > allowedWork / nodes.workPerFrame;
-  if (take && (frames > frameLimit || tooMuchWork)) {
+  if (pastReaderLimit || (take && (frames > frameLimit || tooMuchWork))) {
     // Refused before it replaces anything: the models keep moving by the
     // motion file loaded before.
     scene->Destroy();

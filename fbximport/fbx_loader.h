@@ -48,7 +48,8 @@ class CFbxLoader final : public NodeMatrixProvider {
   // replaces is destroyed. False, after the message
   // "アニメーション初期化失敗", when the file cannot be opened; false, after
   // "アニメーション読み込み失敗", when it has no take (the new scene then
-  // stays, with an empty node map) or when its take has more than
+  // stays, with an empty node map) or when it passes a limit of the FBX
+  // reader (kLimit: it would be read only in part), its take has more than
   // `frameLimit` frames or its frames would take more work than
   // kAnimationWorkLimit or than `workLimit` (the new scene is dropped; the
   // animation scene, its node map, m_endFrame and m_animationWork stay as

@@ -263,6 +263,35 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
   ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
 }
 
+// One curve node in 300 layers on the translations of 300 nodes would make
+// 90,000 channels from 1,200 connections, as a few-MB file could make
+// billions: refused for its size, before a channel is made, keeping the
+// motion loaded before. The same curve node in one layer imports.
+TEST_F(AnimationImport, CurveNodesInManyLayersOnManyPropertiesAreRefused) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  const auto shared = [](int layers) {
+    FbxText text;
+    text.Take(60, "shared", 0, kSecond).Object(fbxtest::CurveNode(70, 0, 7, 0));
+    for (int l = 0; l < layers; ++l) text.Object(fbxtest::AnimLayer(100 + l)).Connect(100 + l, 60).Connect(70, 100 + l);
+    for (int n = 0; n < 300; ++n) {
+      const std::string name = n == 0 ? "bone" : "node" + std::to_string(n);
+      text.Object(fbxtest::Model(1000 + n, name, "LimbNode")).Connect(1000 + n, 0);
+      text.Connect(70, 1000 + n, "Lcl Translation");
+    }
+    return fbxtest::WriteTempFile("shared.fbx", text.Text());
+  };
+  bool tooLarge = false;
+  EXPECT_FALSE(ImportAnimationFile(shared(300), loader_, kAnimationByteLimit, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"アニメーション読み込み失敗"});
+  EXPECT_EQ(loader_.m_animNodeIndex.at("bone"), 2);  // the walk's node map
+  EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
+
+  ASSERT_TRUE(ImportAnimationFile(shared(1), loader_));
+  // Bound at (0, 5, 0), the bone stands at (0, 7, 0).
+  ExpectMatrix(scene_.m_models[0].m_animations.at(1).frames[30][0], Moved(0, 2, 0));
+}
+
 // A small motion file can name a long take over a deep hierarchy: a bone
 // under 2,000 nodes for 2^19 frames would keep the import busy for
 // minutes, and is refused at once, keeping the motion loaded before; the

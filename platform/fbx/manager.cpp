@@ -92,6 +92,8 @@ bool Importer::Import(Scene* scene, bool) {
   document_.version = document.version;
   initialized_ = false;
   BuildScene(document, *scene);
+  // The scene's own limits are met only now.
+  if (document.error) status_ = document.error;
   return !document.error;
 }
 
