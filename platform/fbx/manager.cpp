@@ -92,7 +92,7 @@ bool Importer::Import(Scene* scene, bool) {
   document_.version = document.version;
   initialized_ = false;
   BuildScene(document, *scene);
-  // The scene's own limits are met only now.
+  // Building the scene has limits of its own (see BuildScene).
   if (document.error) status_ = document.error;
   return !document.error;
 }
