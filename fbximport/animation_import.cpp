@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,14 @@ void Report(const char* text) {
   framework::ShowMessageBox(text, framework::MessageButtons::Ok, framework::MessageIcon::None);
 }
 
+// Frees an importer or a scene through its manager.
+struct DestroyThroughManager {
+  template <class T>
+  void operator()(T* object) const {
+    object->Destroy();
+  }
+};
+
 }  // namespace
 
 bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLong, uint64_t workLimit) {
@@ -34,20 +43,22 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
     Report(kInitFailed);
     return false;
   }
-  fbx::Importer* importer = fbx::Importer::Create(m_pManager, "");
+  // The importer, and the new scene until it replaces the animation scene,
+  // belong to this call: a refusal or the end of memory frees them.
+  std::unique_ptr<fbx::Importer, DestroyThroughManager> importer(fbx::Importer::Create(m_pManager, ""));
   if (!importer->Initialize(path, -1, m_pManager->GetIOSettings())) {
-    importer->Destroy();
+    importer.reset();
     Report(kInitFailed);
     return false;
   }
-  fbx::Scene* scene = fbx::Scene::Create(m_pManager, "animationScene");
-  importer->Import(scene);
+  std::unique_ptr<fbx::Scene, DestroyThroughManager> scene(fbx::Scene::Create(m_pManager, "animationScene"));
+  importer->Import(scene.get());
   // A file past the reader's limits would be read only in part.
   const bool pastReaderLimit = importer->GetStatus().kind == fbx::ErrorKind::kLimit;
 
   const fbx::TakeInfo* take = importer->GetTakeInfo(0);
   const float endFrame = take ? EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get()) : 0.0f;
-  importer->Destroy();
+  importer.reset();
 
   std::unordered_map<std::string, int32_t> nodeIndex;
   AnimationNodes nodes;
@@ -63,7 +74,6 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
   if (pastReaderLimit || (take && (frames > frameLimit || tooMuchWork))) {
     // Refused before it replaces anything: the models keep moving by the
     // motion file loaded before.
-    scene->Destroy();
     if (tooLong) *tooLong = true;
     Report(kReadFailed);
     return false;
@@ -73,7 +83,7 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
   // replaced with it (the renderer too asks the loader each frame), so it
   // goes now rather than with the loader.
   fbx::Scene* replaced = m_pAnimScene;
-  m_pAnimScene = scene;
+  m_pAnimScene = scene.release();
   m_animNodeIndex = std::move(nodeIndex);
   m_animNodes = std::move(nodes);
   if (replaced) replaced->Destroy();

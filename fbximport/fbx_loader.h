@@ -54,6 +54,7 @@ class CFbxLoader final : public NodeMatrixProvider {
   // kAnimationWorkLimit or than `workLimit` (the new scene is dropped; the
   // animation scene, its node map, m_endFrame and m_animationWork stay as
   // they were; `tooLong`, when given, tells these cases from the others).
+  // Running out of memory throws, with nothing of the file kept.
   bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX, bool* tooLong = nullptr,
                      uint64_t workLimit = UINT64_MAX);
 
