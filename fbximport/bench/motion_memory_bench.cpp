@@ -1,9 +1,12 @@
-// The memory of motion files: one small file imported ten times on one
-// loader, as a document naming it ten times does; a document's motion
-// files held together to the open's work budget; and what crafted motion
-// files of a few MB make the loader hold (many objects, many curves with
-// many keys, FBX 6 takes with long key lists, many nodes). Each case runs
-// in a child process of its own, so that its peak resident set is its own.
+// The memory of motion files: a 12.5 KB file of repeated links and a
+// 5 MB file of many curves, each imported once and ten times on one loader,
+// as a document naming it ten times does; a document's motion files held
+// together to the open's work budget; and what crafted motion files of a
+// few MB make the loader hold (many objects, many curves with many or few
+// keys, FBX 6 takes with long key lists, a curve node shared by many layers
+// and properties, many nodes). Each case runs in a child process of its
+// own, so that its peak resident set is its own. Run by hand:
+//   fbximport_bench --benchmark_filter='Repeatedly|DocumentOf|Crafted'
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
