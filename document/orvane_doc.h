@@ -5,6 +5,7 @@
 // animations and runs the settings command. The framework's document part
 // keeps the path name, the title and the modified flag.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -73,9 +74,10 @@ class COrvaneDoc : public framework::Document {
   //   model file from the document's folder keeping the document's
   //   materials, and every named animation file is imported in order; the
   //   names (and material-number lists) of those that fail are dropped,
-  //   but for those refused for their size (the import's byte limit, or the
-  //   end of memory): their names and lists move after those of the
-  //   animations that loaded, so a save keeps them. When the model file
+  //   but for those refused for their size (the import's byte or work
+  //   limit, the work the open allows all of them together, or the end of
+  //   memory; see ImportDocumentAnimations): their names and lists move
+  //   after those of the animations that loaded, so a save keeps them. When the model file
   //   cannot be opened no animation is imported and the names and lists
   //   stay as stored, so a save keeps them.
   // - "fbx": the path becomes "無題" in the file's folder, a new loader
@@ -140,6 +142,19 @@ class COrvaneDoc : public framework::Document {
 // names beyond the animations (motion files an open refused for their
 // size) stay after it, as many as there are such names.
 void AssignAllMaterials();
+
+// The open's import of the scene's animation files (m_animationFiles) with
+// `loader`, which holds the model file, in order: each within the frames'
+// byte limit and the work limit of one file, and all of them together
+// within `workLimit` units of sampling work (the open passes
+// kDocumentAnimationWorkLimit); a file past what the files before it left
+// is refused for its size. The names, and the material-number lists at the
+// same positions, of those that fail are dropped, so every animation that
+// loaded keeps the list stored for it; those refused only for their size
+// (a limit, or the end of memory) are work the user did not ask to lose:
+// their names and lists are kept after those of the animations that
+// loaded, where no animation reads them, so that a save keeps them.
+void ImportDocumentAnimations(CFbxLoader& loader, uint64_t workLimit);
 
 // The extension of `path` as the document sees it: the text after the last
 // "." of the whole path, folders included; empty without a "." or when the

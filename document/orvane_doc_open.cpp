@@ -1,6 +1,7 @@
 // The document's life, New, the open operation and the archive save.
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -88,25 +89,22 @@ bool ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, b
   return false;
 }
 
-// Imports the document's animation files in order. The names, and the
-// material-number lists at the same positions, of those that fail are
-// dropped, so every animation that loaded keeps the list stored for it;
-// those refused only for their size (the import's limit or the end of
-// memory) are work the user did not ask to lose: their names and lists are
-// kept after those of the animations that loaded, where no animation reads
-// them, so that a save keeps them.
-void ImportDocumentAnimations(CFbxLoader& loader) {
+}  // namespace
+
+void ImportDocumentAnimations(CFbxLoader& loader, uint64_t workLimit) {
   CVelmora3D& scene = *g_pScene;
   // A copy: the names are read while the import runs.
   const std::vector<std::string> names = scene.m_animationFiles;
   std::vector<size_t> loaded, kept;
   for (size_t i = 0; i < names.size(); ++i) {
     bool tooLarge = false;
-    if (ImportAnimationFile(names[i], loader, kAnimationByteLimit, &tooLarge)) {
+    uint64_t work = 0;
+    if (ImportAnimationFile(names[i], loader, kAnimationByteLimit, &tooLarge, workLimit, &work)) {
       loaded.push_back(i);
     } else if (tooLarge) {
       kept.push_back(i);
     }
+    workLimit -= work;
   }
   std::vector<size_t> order = loaded;
   order.insert(order.end(), kept.begin(), kept.end());
@@ -132,6 +130,8 @@ void ImportDocumentAnimations(CFbxLoader& loader) {
   for (size_t i : order) files.push_back(names[i]);
   scene.m_animationFiles = std::move(files);
 }
+
+namespace {
 
 // Why the model file at `path` could not be read, as the user can act on it.
 std::string ModelFileProblem(const std::string& path, const fbx::Error& status) {
@@ -198,7 +198,7 @@ bool COrvaneDoc::OnOpenDocument(const std::string& path) {
     // that a save does not lose them and the next open with the model file
     // in place brings everything back.
     ImportModel(g_pScene->m_fbxFileName, m_pLoader, false, report);
-    if (m_pLoader->m_pScene != nullptr) ImportDocumentAnimations(*m_pLoader);
+    if (m_pLoader->m_pScene != nullptr) ImportDocumentAnimations(*m_pLoader, kDocumentAnimationWorkLimit);
   } else if (framework::EqualsNoCase(extension, "fbx")) {
     SetPathName(framework::kUntitledText, false);
     m_pLoader = std::make_unique<CFbxLoader>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -33,27 +34,39 @@ void Report(const char* text) {
   framework::ShowMessageBox(text, framework::MessageButtons::Ok, framework::MessageIcon::None);
 }
 
+// Frees an importer or a scene through its manager.
+struct DestroyThroughManager {
+  template <class T>
+  void operator()(T* object) const {
+    object->Destroy();
+  }
+};
+
 }  // namespace
 
-bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLong) {
+bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLong, uint64_t workLimit) {
   if (tooLong) *tooLong = false;
   if (!m_pManager) {
     // No model file was ever loaded: there is no manager to read into.
     Report(kInitFailed);
     return false;
   }
-  fbx::Importer* importer = fbx::Importer::Create(m_pManager, "");
+  // The importer, and the new scene until it replaces the animation scene,
+  // belong to this call: a refusal or the end of memory frees them.
+  std::unique_ptr<fbx::Importer, DestroyThroughManager> importer(fbx::Importer::Create(m_pManager, ""));
   if (!importer->Initialize(path, -1, m_pManager->GetIOSettings())) {
-    importer->Destroy();
+    importer.reset();
     Report(kInitFailed);
     return false;
   }
-  fbx::Scene* scene = fbx::Scene::Create(m_pManager, "animationScene");
-  importer->Import(scene);
+  std::unique_ptr<fbx::Scene, DestroyThroughManager> scene(fbx::Scene::Create(m_pManager, "animationScene"));
+  importer->Import(scene.get());
+  // A file past the reader's limits would be read only in part.
+  const bool pastReaderLimit = importer->GetStatus().kind == fbx::ErrorKind::kLimit;
 
   const fbx::TakeInfo* take = importer->GetTakeInfo(0);
   const float endFrame = take ? EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get()) : 0.0f;
-  importer->Destroy();
+  importer.reset();
 
   std::unordered_map<std::string, int32_t> nodeIndex;
   AnimationNodes nodes;
@@ -66,27 +79,31 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
   const int32_t frames = FrameCount(endFrame);
   // A take shorter than a frame still has the one frame that the drawing
   // evaluates, which kFrameWorkLimit bounds.
-  const bool tooMuchWork =
-      nodes.workPerFrame > kFrameWorkLimit ||
-      (nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > kAnimationWorkLimit / nodes.workPerFrame);
-  if (take && (frames > frameLimit || tooMuchWork)) {
+  const uint64_t allowedWork = std::min(workLimit, kAnimationWorkLimit);
+  const bool tooMuchWork = nodes.workPerFrame > kFrameWorkLimit ||
+                           (nodes.workPerFrame > 0 && static_cast<uint64_t>(frames) > allowedWork / nodes.workPerFrame);
+  if (pastReaderLimit || (take && (frames > frameLimit || tooMuchWork))) {
     // Refused before it replaces anything: the models keep moving by the
     // motion file loaded before.
-    scene->Destroy();
     if (tooLong) *tooLong = true;
     Report(kReadFailed);
     return false;
   }
 
-  // Earlier animation scenes stay in the manager until the loader goes.
-  m_pAnimScene = scene;
+  // The scene replaced is read only through the node map and the plan
+  // replaced with it (the renderer too asks the loader each frame), so it
+  // goes now rather than with the loader.
+  fbx::Scene* replaced = m_pAnimScene;
+  m_pAnimScene = scene.release();
   m_animNodeIndex = std::move(nodeIndex);
   m_animNodes = std::move(nodes);
+  if (replaced) replaced->Destroy();
   if (!take) {
     Report(kReadFailed);
     return false;
   }
   m_endFrame = endFrame;
+  m_animationWork = static_cast<uint64_t>(frames) * m_animNodes.workPerFrame;
   return true;
 }
 
@@ -190,8 +207,10 @@ int32_t FrameLimit(size_t perFrame, size_t stored, size_t byteLimit) {
 
 }  // namespace
 
-bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit, bool* tooLarge) {
+bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit, bool* tooLarge,
+                         uint64_t workLimit, uint64_t* workUsed) {
   if (tooLarge) *tooLarge = false;
+  if (workUsed) *workUsed = 0;
   if (loader.m_materialRecords.empty()) return false;
   CVelmora3D& scene = *g_pScene;
   size_t appended = 0;  // models that received the new animation
@@ -199,7 +218,8 @@ bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byt
   // added to the models is taken back.
   try {
     const int32_t frameLimit = FrameLimit(BytesPerFrame(loader, scene), StoredBytes(scene), byteLimit);
-    if (!loader.LoadAnimation(path.c_str(), frameLimit, tooLarge)) return false;
+    if (!loader.LoadAnimation(path.c_str(), frameLimit, tooLarge, workLimit)) return false;
+    if (workUsed) *workUsed = loader.m_animationWork;
 
     const int32_t frameCount = FrameCount(loader.m_endFrame);
     std::string name;

@@ -39,6 +39,11 @@ inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
 // weighted cubic curves take about 98,000 units a frame.
 inline constexpr uint64_t kFrameWorkLimit = 1'000'000;
 
+// The most work the motion files of one document may take together as its
+// open imports them, in the same units: four files at kAnimationWorkLimit,
+// about 40 seconds at most. Eight ten-minute takes of 60 bones fit.
+inline constexpr uint64_t kDocumentAnimationWorkLimit = 400'000'000;
+
 // Imports the motion file `path` (UTF-8, this machine's path; a name
 // without folder is taken from the current directory) with `loader`, which
 // holds the model file, and appends to every model of g_pScene an animation
@@ -47,14 +52,18 @@ inline constexpr uint64_t kFrameWorkLimit = 1'000'000;
 // including, the end of the file's first take. False, with nothing changed,
 // when the loader holds no material record (no message), when the motion
 // file cannot be read or has no take (after the loader's message), and,
-// after "アニメーション読み込み失敗", when its take has more than
-// kTakeFrameLimit frames, would take more than kAnimationWorkLimit or a
-// frame of it more than kFrameWorkLimit, or its
-// frames would take the scene's animations past `byteLimit` bytes (the
-// animation scene and its node map then stay those of the motion file
-// loaded before) or when memory runs out during
-// the import (whatever it added to the models is taken back); `tooLarge`,
-// when given, then tells that the file was refused for its size alone.
+// after "アニメーション読み込み失敗", when the file passes a limit of the
+// FBX reader, its take has more than kTakeFrameLimit frames, would take
+// more work than kAnimationWorkLimit or than `workLimit` (what an open's
+// other motion files leave of its budget), or a frame of it more than
+// kFrameWorkLimit, or its frames would take the scene's animations past
+// `byteLimit` bytes (the animation scene and its node map then stay those
+// of the motion file loaded before) or when memory runs out during the
+// import (whatever it added to the models is taken back); `tooLarge`, when
+// given, then tells that the file was refused for its size alone.
+// `workUsed`, when given, receives the work of sampling the file's frames
+// once the loader has accepted it (the loader's m_animationWork), else 0.
 // True also when the scene has no model.
 bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit = kAnimationByteLimit,
-                         bool* tooLarge = nullptr);
+                         bool* tooLarge = nullptr, uint64_t workLimit = kAnimationWorkLimit,
+                         uint64_t* workUsed = nullptr);

@@ -67,9 +67,10 @@ void CFbxLoader::Clear() {
     m_pManager->Destroy();
     m_pManager = nullptr;
   }
-  // The animation scenes went with the manager.
+  // The animation scene went with the manager.
   m_pAnimScene = nullptr;
   m_endFrame = 0.0f;
+  m_animationWork = 0;
   m_meshes.clear();
   m_materialRecords.clear();
   m_materialIndex.clear();

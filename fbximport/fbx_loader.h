@@ -44,16 +44,20 @@ class CFbxLoader final : public NodeMatrixProvider {
   ImportedMesh ReadMesh(const fbx::Mesh& mesh) const;
 
   // Imports the motion file at `path` (8-bit) into a new animation scene,
-  // which becomes m_pAnimScene, and indexes its nodes by name. False, after
-  // the message "アニメーション初期化失敗", when the file cannot be opened;
-  // false, after "アニメーション読み込み失敗", when it has no take (the new
-  // scene then stays, with an empty node map) or when its take has more
-  // than `frameLimit` frames, its frames would take more than
-  // kAnimationWorkLimit or one frame more than kFrameWorkLimit, whatever
-  // the take's length (the new scene is dropped; the animation scene, its
-  // node map and m_endFrame stay as they were; `tooLong`, when given,
-  // tells these cases from the others).
-  bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX, bool* tooLong = nullptr);
+  // which becomes m_pAnimScene, and indexes its nodes by name; the scene it
+  // replaces is destroyed. False, after the message
+  // "アニメーション初期化失敗", when the file cannot be opened; false, after
+  // "アニメーション読み込み失敗", when it has no take (the new scene then
+  // stays, with an empty node map) or when it passes a limit of the FBX
+  // reader (kLimit: it would be read only in part), its take has more than
+  // `frameLimit` frames, its frames would take more work than
+  // kAnimationWorkLimit or than `workLimit`, or one frame more than
+  // kFrameWorkLimit whatever the take's length (the new scene is dropped;
+  // the animation scene, its node map, m_endFrame and m_animationWork stay
+  // as they were; `tooLong`, when given, tells these cases from the
+  // others). Running out of memory throws, with nothing of the file kept.
+  bool LoadAnimation(const char* path, int32_t frameLimit = INT32_MAX, bool* tooLong = nullptr,
+                     uint64_t workLimit = UINT64_MAX);
 
   // Appends to `matrices` (expected empty) the bone palette of mesh
   // `meshIndex` at `frame` (frames of 1/60 s): per bone, in the order of the
@@ -89,6 +93,9 @@ class CFbxLoader final : public NodeMatrixProvider {
   std::unordered_map<std::string, int32_t> m_animNodeIndex;
   // End frame of the last loaded take; its whole part is the frame count.
   float m_endFrame = 0.0f;
+  // The work of sampling every frame of the last loaded take once, in
+  // fbx::EvaluationWork's units: its work per frame times its frames.
+  uint64_t m_animationWork = 0;
 
  private:
   // What the frames of the animation scene evaluate: the nodes that the

@@ -507,6 +507,45 @@ TEST_F(DocumentOpen, TakesTooLongToKeepAreRefusedAndKeptAfterTheLoadedOnes) {
   EXPECT_EQ(messages_.Texts(), Names(41, "アニメーション読み込み失敗"));
 }
 
+// A motion file of a take of `frames` frames of 1/60 s that places the
+// cubes' node "Cube2", so that every frame has work.
+std::string TakeOfCube2(int64_t frames) {
+  return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+         "Objects:  {\n\tModel: 1, \"Model::Cube2\", \"Mesh\" {\n\t}\n"
+         "\tAnimationStack: 60, \"AnimStack::take\", \"\" {\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\"," +
+         std::to_string(frames * 769769300) + "\n\t\t}\n\t}\n}\nConnections:  {\n\tC: \"OO\",1,0\n}\n";
+}
+
+// The motion files of one open share one budget of work: a file past what
+// the files before it left is refused with the import's message and kept
+// after the loaded ones, as a take too long to keep is; a later file that
+// fits what is left still loads. The budget here is a few short takes'
+// work, as the open's own is a few of the longest takes'.
+TEST_F(DocumentOpen, MotionFilesPastTheWorkTheOpensOthersLeaveAreRefusedAndKept) {
+  CopyModel(kCubes);
+  WriteFile(folder_.File("one.fbx"), TakeOfCube2(60));
+  WriteFile(folder_.File("two.fbx"), TakeOfCube2(120));
+  ASSERT_TRUE(FrameworkOpen(WriteDocument("one.orvane", kCubes, {"one.fbx"})));
+  const uint64_t one = doc().m_pLoader->m_animationWork;
+  ASSERT_GT(one, 0u);
+  ASSERT_TRUE(FrameworkOpen(WriteDocument("project.orvane", kCubes, {})));
+
+  // As the open would find them: five names, each with its list.
+  const Names names{"two.fbx", "two.fbx", "two.fbx", "one.fbx", "one.fbx"};
+  scene().m_animationFiles = names;
+  scene().m_animationMaterials = {{0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}};
+  ImportDocumentAnimations(*doc().m_pLoader, 5 * one);
+
+  EXPECT_EQ(scene().m_animationFiles, (Names{"two.fbx", "two.fbx", "one.fbx", "two.fbx", "one.fbx"}));
+  EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {1, 11}, {3, 13}, {2, 12}, {4, 14}}));
+  const std::vector<BoneAnimation>& animations = scene().m_models[0].m_animations;
+  ASSERT_EQ(animations.size(), 3u);
+  EXPECT_EQ(animations[1].frames.size(), 120u);
+  EXPECT_EQ(animations[2].frames.size(), 60u);
+  EXPECT_EQ(messages_.Texts(), Names(2, "アニメーション読み込み失敗"));
+}
+
 // An animation refused for its size stays in the document through a save
 // and is back, after the others, once it can be loaded; a motion file that
 // is missing is dropped.

@@ -1,3 +1,5 @@
+#include "fbximport/animation_import.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "fbximport/animation_import.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/frame_time.h"
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/fbx_text.h"
 #include "fbximport/tests/import_checks.h"
 #include "fbximport/tests/scene_under_test.h"
+#include "platform/fbx/manager.h"
 
 using fbxtest::FbxText;
 
@@ -201,6 +203,35 @@ TEST_F(AnimationImport, MotionFileWithoutTakeIsRefusedAndLeavesNodesStill) {
   ExpectMatrix(matrix, Matrix4::Identity());
 }
 
+// A motion file's scene replaces the one before it, which nothing reads
+// any more: the manager holds its settings, the model scene and one
+// animation scene however many files were imported, refused or without a
+// take, and every import samples what it sampled alone.
+TEST_F(AnimationImport, TheAnimationSceneThatAMotionFileReplacesIsFreed) {
+  const std::string walk = Motion("walk.fbx", 0, kSecond);
+  ASSERT_TRUE(ImportAnimationFile(walk, loader_));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
+  ASSERT_TRUE(ImportAnimationFile(Motion("reversed.fbx", 0, kSecond, true, true), loader_));
+  ASSERT_TRUE(ImportAnimationFile(walk, loader_));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
+  const std::vector<BoneAnimation>& animations = scene_.m_models[0].m_animations;
+  ASSERT_EQ(animations.size(), 3u);
+  ExpectMatrix(animations[0].frames[30][0], Moved(MovedX(30.0f), 0, 0));
+  EXPECT_EQ(animations[1].frames, animations[0].frames);
+  EXPECT_EQ(animations[2].frames, animations[0].frames);
+
+  EXPECT_FALSE(ImportAnimationFile(StillMotion("long.fbx", 100, (kTakeFrameLimit + int64_t{1}) * kOneFrame60), loader_,
+                                   SIZE_MAX));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
+  Matrix4 matrix;
+  loader_.GetNodeMatrix(0, matrix, 30.0f);
+  ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
+  EXPECT_FALSE(ImportAnimationFile(Motion("still.fbx", 0, 0, false), loader_));
+  EXPECT_EQ(loader_.m_pManager->GetObjectCount(), 3u);
+  loader_.GetNodeMatrix(0, matrix, 30.0f);
+  ExpectMatrix(matrix, Matrix4::Identity());
+}
+
 TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileBefore) {
   ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
   const fbx::Scene* walk = loader_.m_pAnimScene;
@@ -230,6 +261,35 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
   Matrix4 matrix;
   loader_.GetNodeMatrix(0, matrix, 30.0f);
   ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
+}
+
+// One curve node in 300 layers on the translations of 300 nodes would make
+// 90,000 channels from 1,200 connections, as a few-MB file could make
+// billions: refused for its size, before a channel is made, keeping the
+// motion loaded before. The same curve node in one layer imports.
+TEST_F(AnimationImport, CurveNodesInManyLayersOnManyPropertiesAreRefused) {
+  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
+  const auto shared = [](int layers) {
+    FbxText text;
+    text.Take(60, "shared", 0, kSecond).Object(fbxtest::CurveNode(70, 0, 7, 0));
+    for (int l = 0; l < layers; ++l) text.Object(fbxtest::AnimLayer(100 + l)).Connect(100 + l, 60).Connect(70, 100 + l);
+    for (int n = 0; n < 300; ++n) {
+      const std::string name = n == 0 ? "bone" : "node" + std::to_string(n);
+      text.Object(fbxtest::Model(1000 + n, name, "LimbNode")).Connect(1000 + n, 0);
+      text.Connect(70, 1000 + n, "Lcl Translation");
+    }
+    return fbxtest::WriteTempFile("shared.fbx", text.Text());
+  };
+  bool tooLarge = false;
+  EXPECT_FALSE(ImportAnimationFile(shared(300), loader_, kAnimationByteLimit, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"アニメーション読み込み失敗"});
+  EXPECT_EQ(loader_.m_animNodeIndex.at("bone"), 2);  // the walk's node map
+  EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
+
+  ASSERT_TRUE(ImportAnimationFile(shared(1), loader_));
+  // Bound at (0, 5, 0), the bone stands at (0, 7, 0).
+  ExpectMatrix(scene_.m_models[0].m_animations.at(1).frames[30][0], Moved(0, 2, 0));
 }
 
 // A small motion file can name a long take over a deep hierarchy: a bone

@@ -13,6 +13,7 @@
 #include "fbximport/tests/failing_allocator.h"
 #include "fbximport/tests/fbx_text.h"
 #include "fbximport/tests/scene_under_test.h"
+#include "platform/fbx/manager.h"
 
 using fbxtest::FbxText;
 
@@ -57,6 +58,8 @@ TEST(OutOfMemory, AnAnimationImportFailsWithItsMessageAndTakesBackWhatItAdded) {
   ASSERT_TRUE(ImportAnimationFile(motion, test.loader));
   const std::vector<std::vector<Matrix4>> frames = test.scene.m_models.at(0).m_animations.at(0).frames;
   ASSERT_EQ(frames.size(), 10u);
+  // Its settings, the model scene and the animation scene in use.
+  const size_t objects = test.loader.m_pManager->GetObjectCount();
 
   long failures = 0;
   for (long n = 0;; ++n) {
@@ -72,6 +75,8 @@ TEST(OutOfMemory, AnAnimationImportFailsWithItsMessageAndTakesBackWhatItAdded) {
     ASSERT_FALSE(imported) << "allocation " << n;
     EXPECT_EQ(test.messages.Texts().size(), 1u) << "allocation " << n;
     ASSERT_EQ(test.scene.m_models[0].m_animations.size(), 1u) << "allocation " << n;
+    // Nothing of the file that failed stays with the loader.
+    EXPECT_EQ(test.loader.m_pManager->GetObjectCount(), objects) << "allocation " << n;
   }
   EXPECT_GT(failures, 10);
   const auto& animations = test.scene.m_models[0].m_animations;

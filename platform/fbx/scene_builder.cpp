@@ -643,6 +643,10 @@ class Builder {
     }
     AnimStack* stack = scene_.GetSrcObject<AnimStack>(0);
     if (!stack) return;
+    if (!ChannelsWithinConnections(*stack)) {
+      doc_.error = {ErrorKind::kLimit, "more animation channels than the file's connections allow", 0};
+      return;
+    }
     for (int l = 0; AnimLayer* layer = stack->GetSrcObject<AnimLayer>(l); ++l) {
       if (layer->FindProperty("Mute").Get<bool>()) continue;
       Node::Channel shape = ReadLayer(*layer);
@@ -664,6 +668,29 @@ class Builder {
         }
       }
     }
+  }
+
+  // A curve node makes a channel per layer it is in and per property it
+  // animates, so one linked to a thousand layers and a thousand properties
+  // makes a million from two thousand connections. A real file puts each
+  // curve node in one layer: its channels are at most its connections. A
+  // file that would make more than four per connection record (beyond a
+  // first allowance) holds no channel.
+  bool ChannelsWithinConnections(const AnimStack& stack) const {
+    constexpr uint64_t kChannelsPerConnection = 4;
+    constexpr uint64_t kChannelAllowance = uint64_t{1} << 16;
+    const Record* connections = doc_.root.Find("Connections");
+    const uint64_t allowed =
+        kChannelsPerConnection * (connections ? connections->children.size() : 0) + kChannelAllowance;
+    uint64_t channels = 0;
+    for (int l = 0; const AnimLayer* layer = stack.GetSrcObject<AnimLayer>(l); ++l) {
+      if (layer->FindProperty("Mute").Get<bool>()) continue;
+      for (int c = 0; const AnimCurveNode* curve_node = layer->GetSrcObject<AnimCurveNode>(c); ++c) {
+        channels += curve_node->destinations_.size();
+        if (channels > allowed) return false;
+      }
+    }
+    return true;
   }
 
   // How a layer combines: its blend and accumulation modes, and its weight,

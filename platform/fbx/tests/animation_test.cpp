@@ -393,5 +393,40 @@ TEST(Layers, an_animated_layer_weight_is_evaluated_at_the_time_asked) {
   EXPECT_NEAR(n->EvaluateGlobalTransform(Time(6 * kFrame24)).Get(3, 1), -1.0, 1e-6);
 }
 
+// One curve node in `layers` layers on the translations of 300 nodes.
+std::string SharedCurveNodeScene(int layers) {
+  std::string objects =
+      "\tAnimationStack: 60, \"AnimStack::take\", \"\" {\n\t}\n"
+      "\tAnimationCurveNode: 70, \"AnimCurveNode::T\", \"\" {\n\t}\n";
+  std::string connections;
+  for (int l = 0; l < layers; ++l) {
+    const std::string id = std::to_string(100 + l);
+    objects += "\tAnimationLayer: " + id + ", \"AnimLayer::\", \"\" {\n\t}\n";
+    connections += "\tC: \"OO\"," + id + ",60\n\tC: \"OO\",70," + id + "\n";
+  }
+  for (int n = 0; n < 300; ++n) {
+    const std::string id = std::to_string(1000 + n);
+    objects += "\tModel: " + id + ", \"Model::n" + std::to_string(n) + "\", \"Null\" {\n\t}\n";
+    connections += "\tC: \"OO\"," + id + ",0\n\tC: \"OP\",70," + id + ",\"Lcl Translation\"\n";
+  }
+  return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n" + objects +
+         "}\nConnections:  {\n" + connections + "}\n";
+}
+
+// Channels multiply a curve node's layers by its properties: 300 x 300 from
+// 1,200 connections passes four channels per connection and the allowance,
+// so the scene holds none and the import says why; one layer reads whole.
+TEST(Layers, a_curve_node_in_many_layers_on_many_properties_makes_no_channel) {
+  for (const int layers : {300, 1}) {
+    auto loaded = LoadText(SharedCurveNodeScene(layers));
+    ASSERT_TRUE(loaded->initialized) << layers;
+    EXPECT_EQ(loaded->imported, layers == 1);
+    EXPECT_EQ(loaded->importer->GetStatus().kind, layers == 1 ? ErrorKind::kNone : ErrorKind::kLimit);
+    size_t channels = 0;
+    for (int i = 0; i < loaded->scene->GetNodeCount(); ++i) channels += loaded->scene->GetNode(i)->animation_[0].size();
+    EXPECT_EQ(channels, layers == 1 ? 300u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace fbx::testing
