@@ -591,7 +591,7 @@ class Builder {
   // gathered once for all of them: the node's materials and textures in
   // connection order, and how its polygons take materials.
   struct LegacyTexturing {
-    LegacyTexturing(const Node& node, const Mesh& polygons) : mesh(polygons) {
+    LegacyTexturing(const Node& node, const Mesh& node_mesh) : mesh(node_mesh) {
       materials.reserve(node.GetMaterialCount());
       for (int i = 0; SurfaceMaterial* m = node.GetMaterial(i); ++i) materials.push_back(m);
       for (int i = 0; FileTexture* t = node.GetSrcObject<FileTexture>(i); ++i) textures.push_back(t);

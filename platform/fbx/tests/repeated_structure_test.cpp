@@ -92,6 +92,23 @@ TEST(RepeatedStructure, a_curve_node_linked_again_at_every_step_is_one_channel_w
   EXPECT_DOUBLE_EQ(bone->EvaluateGlobalTransform(Time(kSecond / 4)).Get(3, 0), 2.5);
 }
 
+TEST(RepeatedStructure, a_curve_node_held_by_two_layers_animates_in_the_first_only) {
+  auto l = LoadText(
+      "; FBX 7.4.0 project file\nObjects: {\nModel: 10, \"Model::bone0\", \"LimbNode\" {}\n"
+      "AnimationStack: 20, \"AnimStack::take\", \"\" {}\nAnimationLayer: 21, \"AnimLayer::base\", \"\" {}\n"
+      "AnimationLayer: 24, \"AnimLayer::extra\", \"\" {}\n"
+      "AnimationCurveNode: 22, \"AnimCurveNode::T\", \"\" {\nProperties70: {\n"
+      "P: \"d|X\", \"Number\", \"\", \"A\",4\n}\n}\n}\n"
+      "Connections: {\nC: \"OO\",10,0\nC: \"OO\",21,20\nC: \"OO\",24,20\nC: \"OO\",22,21\nC: \"OO\",22,24\n"
+      "C: \"OP\",22,10,\"Lcl Translation\"\n}\n");
+  ASSERT_TRUE(l->imported);
+  Node* bone = FindNode(l->scene, "bone0");
+  ASSERT_NE(bone, nullptr);
+  ASSERT_EQ(bone->animation_[0].size(), 1u);
+  EXPECT_EQ(bone->animation_[0][0].layer, 0);
+  EXPECT_DOUBLE_EQ(bone->EvaluateAnimatedProperty(0, Double3(), Time(0))[0], 4);
+}
+
 TEST(RepeatedStructure, a_model_listed_again_in_an_fbx6_take_keeps_the_channels_of_its_first_listing) {
   for (int listings : {2, 50}) {
     SCOPED_TRACE(listings);
