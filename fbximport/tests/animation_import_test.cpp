@@ -263,33 +263,22 @@ TEST_F(AnimationImport, TakeTooLongToStoreIsRefusedAndModelsKeepMovingByTheFileB
   ExpectMatrix(matrix, Moved(MovedX(30.0f) - 1.0f, 0, 0));
 }
 
-// One curve node in 300 layers on the translations of 300 nodes would make
-// 90,000 channels from 1,200 connections, as a few-MB file could make
-// billions: refused for its size, before a channel is made, keeping the
-// motion loaded before. The same curve node in one layer imports.
-TEST_F(AnimationImport, CurveNodesInManyLayersOnManyPropertiesAreRefused) {
-  ASSERT_TRUE(ImportAnimationFile(Motion("walk.fbx", 0, kSecond), loader_));
-  const auto shared = [](int layers) {
-    FbxText text;
-    text.Take(60, "shared", 0, kSecond).Object(fbxtest::CurveNode(70, 0, 7, 0));
-    for (int l = 0; l < layers; ++l) text.Object(fbxtest::AnimLayer(100 + l)).Connect(100 + l, 60).Connect(70, 100 + l);
-    for (int n = 0; n < 300; ++n) {
-      const std::string name = n == 0 ? "bone" : "node" + std::to_string(n);
-      text.Object(fbxtest::Model(1000 + n, name, "LimbNode")).Connect(1000 + n, 0);
-      text.Connect(70, 1000 + n, "Lcl Translation");
-    }
-    return fbxtest::WriteTempFile("shared.fbx", text.Text());
-  };
-  bool tooLarge = false;
-  EXPECT_FALSE(ImportAnimationFile(shared(300), loader_, kAnimationByteLimit, &tooLarge));
-  EXPECT_TRUE(tooLarge);
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"アニメーション読み込み失敗"});
-  EXPECT_EQ(loader_.m_animNodeIndex.at("bone"), 2);  // the walk's node map
-  EXPECT_EQ(scene_.m_models[0].m_animations.size(), 1u);
-
-  ASSERT_TRUE(ImportAnimationFile(shared(1), loader_));
+// One curve node in 300 layers on the translations of 300 nodes, which
+// would make 90,000 channels from 1,200 connections, animates in its first
+// layer only: the file imports with that layer's motion.
+TEST_F(AnimationImport, ACurveNodeInManyLayersOnManyPropertiesAnimatesOnce) {
+  FbxText text;
+  text.Take(60, "shared", 0, kSecond).Object(fbxtest::CurveNode(70, 0, 7, 0));
+  for (int l = 0; l < 300; ++l) text.Object(fbxtest::AnimLayer(100 + l)).Connect(100 + l, 60).Connect(70, 100 + l);
+  for (int n = 0; n < 300; ++n) {
+    const std::string name = n == 0 ? "bone" : "node" + std::to_string(n);
+    text.Object(fbxtest::Model(1000 + n, name, "LimbNode")).Connect(1000 + n, 0);
+    text.Connect(70, 1000 + n, "Lcl Translation");
+  }
+  ASSERT_TRUE(ImportAnimationFile(fbxtest::WriteTempFile("shared.fbx", text.Text()), loader_));
+  EXPECT_EQ(loader_.m_pAnimScene->GetNode(loader_.m_animNodeIndex.at("bone"))->animation_[0].size(), 1u);
   // Bound at (0, 5, 0), the bone stands at (0, 7, 0).
-  ExpectMatrix(scene_.m_models[0].m_animations.at(1).frames[30][0], Moved(0, 2, 0));
+  ExpectMatrix(scene_.m_models[0].m_animations.at(0).frames[30][0], Moved(0, 2, 0));
 }
 
 // A small motion file can name a long take over a deep hierarchy: a bone

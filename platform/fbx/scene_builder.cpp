@@ -1,8 +1,10 @@
 #include "platform/fbx/scene_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +12,7 @@
 
 #include "platform/fbx/class_defaults.h"
 #include "platform/fbx/fbx5_layout.h"
+#include "platform/fbx/keyed_hash.h"
 #include "platform/fbx/record_readers.h"
 
 namespace fbx {
@@ -293,6 +296,12 @@ class Builder {
       at = 1;
     }
     std::string_view full = record.GetString(at);
+    // The first record of an id (or FBX 6 name) is the object and answers
+    // every lookup; a later record of it is not read at all, as the public
+    // readers do. Records under the root's id or name are read, but the
+    // root answers for them.
+    Object** known = legacy_ ? &by_name_[LegacyKey(full)] : &by_id_[id];
+    if (*known && *known != root_) return;
     ObjectHeader header;
     header.sub_type = record.GetString(at + 1);
     std::string class_name;
@@ -326,11 +335,7 @@ class Builder {
     object->sub_type_ = header.sub_type;
     object->id_ = id;
     ReadProperties(record, object->properties_, scale_, scene_.property_store_);
-    // The first object of an id (or FBX 6 name) answers lookups; the
-    // objects that repeat it take part in its connections too.
-    Object* first = legacy_ ? by_name_.emplace(LegacyKey(full), object).first->second
-                            : by_id_.emplace(id, object).first->second;
-    if (first != object && first != root_) repeats_[first].push_back(object);
+    if (!*known) *known = object;
   }
 
   // FBX 6 models hold their mesh; it becomes a mesh object of its own.
@@ -344,7 +349,7 @@ class Builder {
       mesh->sub_type_ = "Mesh";
       ReadMeshData(record, *mesh);
       Connect(mesh, node, "");
-      legacy_mesh_[node] = mesh;
+      legacy_mesh_[node] = {mesh, &record};
     }
     return node;
   }
@@ -448,15 +453,15 @@ class Builder {
   }
   Object* ReadOther(Record& record, const ObjectHeader&) { return Make<Object>(ClassKind::kObject, record, ""); }
 
-  void Connect(Object* source, Object* destination, const std::string& property) {
+  void Connect(Object* source, Object* destination, std::string_view property) {
     if (source == destination) return;
     // Most objects have a few links: room for four at the first spares
     // the lists' first growths.
     constexpr size_t kFirstLinks = 4;
     if (source->destinations_.empty()) source->destinations_.reserve(kFirstLinks);
     if (destination->sources_.empty()) destination->sources_.reserve(kFirstLinks);
-    source->destinations_.push_back({destination, property});
-    destination->sources_.push_back({source, property});
+    source->destinations_.push_back({destination, std::string(property)});
+    destination->sources_.push_back({source, std::string(property)});
   }
 
   Object* Lookup(const Record& record, size_t at) {
@@ -473,34 +478,43 @@ class Builder {
   void ReadConnections() {
     const Record* connections = doc_.root.Find("Connections");
     if (!connections) return;
+    // A connection written again (same source, destination and property)
+    // is the one already read, at the place of its first writing.
+    std::unordered_set<LinkKey, LinkKeyHash> read;
+    read.reserve(connections->children.size());
     for (const Record& c : connections->children) {
       if (std::string_view name = c.name; name != "C" && name != "Connect") continue;
       std::string_view type = c.GetString(0);
       Object* source = Lookup(c, 1);
       Object* destination = Lookup(c, 2);
       if (!source || !destination) continue;
-      std::string property;
+      std::string_view property;
       if (type == "OP") {
         property = c.GetString(3);
         if (property.empty()) continue;
       } else if (type != "OO") {
         continue;
       }
-      if (repeats_.empty()) {
-        Connect(source, destination, property);
-        continue;
-      }
-      for (Object* s : WithRepeats(source))
-        for (Object* d : WithRepeats(destination)) Connect(s, d, property);
+      if (read.insert({source, destination, property}).second) Connect(source, destination, property);
     }
   }
 
-  std::vector<Object*> WithRepeats(Object* first) const {
-    std::vector<Object*> all{first};
-    auto it = repeats_.find(first);
-    if (it != repeats_.end()) all.insert(all.end(), it->second.begin(), it->second.end());
-    return all;
-  }
+  // A connection as the file names it; its property stays in the document.
+  struct LinkKey {
+    const Object* source;
+    const Object* destination;
+    std::string_view property;
+    bool operator==(const LinkKey&) const = default;
+  };
+  struct LinkKeyHash {
+    size_t operator()(const LinkKey& k) const {
+      return KeyedHash()
+          .Add(reinterpret_cast<uintptr_t>(k.source))
+          .Add(reinterpret_cast<uintptr_t>(k.destination))
+          .Add(k.property)
+          .Value();
+    }
+  };
 
   // Parents from node-to-node connections: a node's first parent
   // connection; a node with none, or whose parent would close a cycle,
@@ -540,10 +554,10 @@ class Builder {
 
   // FBX 6 skins hang on the mesh's node, which also holds the mesh.
   void MoveLegacyDeformers() {
-    for (auto& [node, mesh] : legacy_mesh_) {
+    for (auto& [node, model] : legacy_mesh_) {
       std::vector<Object*> deformers;
       for (int k = 0; Deformer* d = node->GetSrcObject<Deformer>(k); ++k) deformers.push_back(d);
-      for (Object* d : deformers) Connect(d, mesh, "");
+      for (Object* d : deformers) Connect(d, model.mesh, "");
     }
   }
 
@@ -559,14 +573,58 @@ class Builder {
       auto it = by_name_.find(LegacyKey(record.GetString(0)));
       if (it == by_name_.end() || !Node::Accepts(it->second->GetClassKind())) continue;
       Node* node = static_cast<Node*>(it->second);
+      // Only the record the node was read from: a later one of its name is
+      // no object.
       auto mesh_it = legacy_mesh_.find(node);
-      if (mesh_it == legacy_mesh_.end()) continue;
+      if (mesh_it == legacy_mesh_.end() || mesh_it->second.record != &record) continue;
+      std::optional<LegacyTexturing> texturing;
       for (const Record& element : record.children) {
         const char* property = LegacyTextureProperty(element.name);
-        if (property) LinkLegacyTextureElement(element, *node, *mesh_it->second, property);
+        if (!property) continue;
+        if (!texturing) texturing.emplace(*node, *mesh_it->second.mesh);
+        LinkLegacyTextureElement(element, *texturing, property);
       }
     }
   }
+
+  // What the texture layer elements of one FBX 6 mesh node pick from,
+  // gathered once for all of them: the node's materials and textures in
+  // connection order, and how its polygons take materials.
+  struct LegacyTexturing {
+    LegacyTexturing(const Node& node, const Mesh& node_mesh) : mesh(node_mesh) {
+      materials.reserve(node.GetMaterialCount());
+      for (int i = 0; SurfaceMaterial* m = node.GetMaterial(i); ++i) materials.push_back(m);
+      for (int i = 0; FileTexture* t = node.GetSrcObject<FileTexture>(i); ++i) textures.push_back(t);
+      element = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetMaterials() : nullptr;
+      material_per_polygon = element && element->GetMappingMode() == MappingMode::kByPolygon;
+    }
+    // The material number of polygon p.
+    int MaterialOf(int p) const { return element ? element->GetIndexArray().GetAt(material_per_polygon ? p : 0) : 0; }
+    // The numbers of the node's materials that the polygons take, in order
+    // of first use; one walk over the polygons for all elements.
+    const std::vector<int>& UsedMaterials() {
+      if (used_known) return used;
+      used_known = true;
+      std::vector<bool> seen(materials.size());
+      const int polygons = material_per_polygon ? mesh.GetPolygonCount() : 1;
+      for (int p = 0; p < polygons && used.size() < materials.size(); ++p) {
+        const int m = MaterialOf(p);
+        if (m >= 0 && static_cast<size_t>(m) < materials.size() && !seen[m]) {
+          seen[m] = true;
+          used.push_back(m);
+        }
+      }
+      return used;
+    }
+
+    const Mesh& mesh;
+    std::vector<SurfaceMaterial*> materials;
+    std::vector<FileTexture*> textures;
+    const LayerElementMaterial* element = nullptr;  // layer 0's
+    bool material_per_polygon = false;
+    std::vector<int> used;
+    bool used_known = false;
+  };
 
   // The material property a texture layer element feeds, by its name:
   // "LayerElementTexture" the diffuse colour, "LayerElementEmissive_Textures"
@@ -597,29 +655,29 @@ class Builder {
 
   // `TextureId` indexes the textures connected to the node; the element
   // picks one for all polygons or one per polygon (-1: none), and each
-  // polygon's material takes it.
-  void LinkLegacyTextureElement(const Record& element, Node& node, const Mesh& mesh, const char* property) {
+  // polygon's material takes it. Pairs link in order of first use.
+  void LinkLegacyTextureElement(const Record& element, LegacyTexturing& texturing, const char* property) {
     std::vector<int32_t> texture_ids;
     if (const Record* ids = element.Find("TextureId")) ids->GetInt32s(texture_ids);
     if (texture_ids.empty()) return;
-    bool per_polygon = ParseMapping(ChildString(element, "MappingInformationType")) == MappingMode::kByPolygon;
-    const LayerElementMaterial* materials = mesh.GetLayer(0) ? mesh.GetLayer(0)->GetMaterials() : nullptr;
     std::vector<std::pair<int, int>> pairs;
-    std::set<std::pair<int, int>> seen;
-    bool material_per_polygon = materials && materials->GetMappingMode() == MappingMode::kByPolygon;
-    int polygons = per_polygon            ? std::min(mesh.GetPolygonCount(), static_cast<int>(texture_ids.size()))
-                   : material_per_polygon ? mesh.GetPolygonCount()
-                                          : 1;
-    for (int p = 0; p < polygons; ++p) {
-      int texture = texture_ids[per_polygon ? p : 0];
-      if (texture < 0) continue;
-      int material = materials ? materials->GetIndexArray().GetAt(material_per_polygon ? p : 0) : 0;
-      std::pair<int, int> pair{material, texture};
-      if (seen.insert(pair).second) pairs.push_back(pair);
+    if (ParseMapping(ChildString(element, "MappingInformationType")) == MappingMode::kByPolygon) {
+      std::set<std::pair<int, int>> seen;
+      const int polygons = std::min(texturing.mesh.GetPolygonCount(), static_cast<int>(texture_ids.size()));
+      for (int p = 0; p < polygons; ++p) {
+        if (texture_ids[p] < 0) continue;
+        std::pair<int, int> pair{texturing.MaterialOf(p), texture_ids[p]};
+        if (seen.insert(pair).second) pairs.push_back(pair);
+      }
+    } else if (texture_ids[0] >= 0) {
+      for (int material : texturing.UsedMaterials()) pairs.push_back({material, texture_ids[0]});
     }
+    auto at = [](const auto& list, int index) {
+      return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : nullptr;
+    };
     for (auto [material_index, texture_index] : pairs) {
-      SurfaceMaterial* material = node.GetMaterial(material_index);
-      FileTexture* texture = node.GetSrcObject<FileTexture>(texture_index);
+      SurfaceMaterial* material = at(texturing.materials, material_index);
+      FileTexture* texture = at(texturing.textures, texture_index);
       if (!material || !texture) continue;
       Property target = material->FindProperty(property);
       if (!target.IsValid()) continue;
@@ -643,15 +701,17 @@ class Builder {
     }
     AnimStack* stack = scene_.GetSrcObject<AnimStack>(0);
     if (!stack) return;
-    if (!ChannelsWithinConnections(*stack)) {
-      doc_.error = {ErrorKind::kLimit, "more animation channels than the file's connections allow", 0};
-      return;
-    }
+    // Connections are read once, so each (layer, curve node, property)
+    // gives one channel. A curve node belongs to one layer, the first that
+    // holds it: sharing it between layers would otherwise multiply layers
+    // by the nodes it animates.
+    std::unordered_set<const AnimCurveNode*> placed;
     for (int l = 0; AnimLayer* layer = stack->GetSrcObject<AnimLayer>(l); ++l) {
       if (layer->FindProperty("Mute").Get<bool>()) continue;
       Node::Channel shape = ReadLayer(*layer);
       shape.layer = l;
       for (int c = 0; AnimCurveNode* curve_node = layer->GetSrcObject<AnimCurveNode>(c); ++c) {
+        if (!placed.insert(curve_node).second) continue;
         for (const Object::Link& link : curve_node->destinations_) {
           int slot = PropertySlot(link.property);
           Node* node = Cast<Node>(link.object);
@@ -668,29 +728,6 @@ class Builder {
         }
       }
     }
-  }
-
-  // A curve node makes a channel per layer it is in and per property it
-  // animates, so one linked to a thousand layers and a thousand properties
-  // makes a million from two thousand connections. A real file puts each
-  // curve node in one layer: its channels are at most its connections. A
-  // file that would make more than four per connection record (beyond a
-  // first allowance) holds no channel.
-  bool ChannelsWithinConnections(const AnimStack& stack) const {
-    constexpr uint64_t kChannelsPerConnection = 4;
-    constexpr uint64_t kChannelAllowance = uint64_t{1} << 16;
-    const Record* connections = doc_.root.Find("Connections");
-    const uint64_t allowed =
-        kChannelsPerConnection * (connections ? connections->children.size() : 0) + kChannelAllowance;
-    uint64_t channels = 0;
-    for (int l = 0; const AnimLayer* layer = stack.GetSrcObject<AnimLayer>(l); ++l) {
-      if (layer->FindProperty("Mute").Get<bool>()) continue;
-      for (int c = 0; const AnimCurveNode* curve_node = layer->GetSrcObject<AnimCurveNode>(c); ++c) {
-        channels += curve_node->destinations_.size();
-        if (channels > allowed) return false;
-      }
-    }
-    return true;
   }
 
   // How a layer combines: its blend and accumulation modes, and its weight,
@@ -714,7 +751,9 @@ class Builder {
   }
 
   // FBX 6: the first Take's per-model channels "Transform" > "T"/"R"/"S" >
-  // "X"/"Y"/"Z", read into curves of the same shape as FBX 7's.
+  // "X"/"Y"/"Z", read into curves of the same shape as FBX 7's. A model
+  // listed again takes each of T, R and S from its first listing that has
+  // it, as the public readers evaluate such takes.
   void ReadLegacyTakes() {
     const Record* takes = doc_.root.Find("Takes");
     if (!takes) return;
@@ -730,6 +769,7 @@ class Builder {
     static const char* kSlots[3] = {"T", "R", "S"};
     static const char* kProperties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
     static const char* kAxes[3] = {"X", "Y", "Z"};
+    std::unordered_map<const Node*, std::array<bool, 3>> animated;
     for (const Record& model : take->children) {
       if (model.name != "Model") continue;
       auto it = by_name_.find(LegacyKey(model.GetString(0)));
@@ -744,7 +784,7 @@ class Builder {
         const Record* channel_record = nullptr;
         for (const Record& c : transform->children)
           if (c.name == "Channel" && c.GetString(0) == kSlots[slot]) channel_record = &c;
-        if (!channel_record) continue;
+        if (!channel_record || std::exchange(animated[node][slot], true)) continue;
         AnimCurveNode* curve_node = scene_.Add<AnimCurveNode>(ClassKind::kAnimCurveNode);
         curve_node->name_ = kSlots[slot];
         Connect(curve_node, layer, "");
@@ -797,9 +837,8 @@ class Builder {
   bool legacy_;
   TimeScale scale_;
   Node* root_ = nullptr;
-  std::unordered_map<int64_t, Object*> by_id_;
-  std::unordered_map<std::string, Object*> by_name_;
-  std::unordered_map<Object*, std::vector<Object*>> repeats_;  // later objects of the same id or name
+  std::unordered_map<int64_t, Object*, KeyedIdHash> by_id_;
+  std::unordered_map<std::string, Object*, KeyedTextHash> by_name_;
   // The templates in file order, each under its type and "type|class".
   struct Template {
     std::string type;
@@ -807,7 +846,12 @@ class Builder {
     const PropertyTable* table;
   };
   std::vector<Template> templates_;
-  std::unordered_map<Node*, Mesh*> legacy_mesh_;
+  // FBX 6 mesh nodes: the mesh each holds and the record it was read from.
+  struct LegacyModel {
+    Mesh* mesh;
+    const Record* record;
+  };
+  std::unordered_map<Node*, LegacyModel> legacy_mesh_;
   std::vector<std::pair<Pose*, const Record*>> pose_records_;
   CurveLists curve_lists_;
 };

@@ -413,18 +413,15 @@ std::string SharedCurveNodeScene(int layers) {
          "}\nConnections:  {\n" + connections + "}\n";
 }
 
-// Channels multiply a curve node's layers by its properties: 300 x 300 from
-// 1,200 connections passes four channels per connection and the allowance,
-// so the scene holds none and the import says why; one layer reads whole.
-TEST(Layers, a_curve_node_in_many_layers_on_many_properties_makes_no_channel) {
+// A curve node in 300 layers on 300 properties would make 90,000 channels
+// from 1,200 connections: it animates in its first layer only.
+TEST(Layers, a_curve_node_in_many_layers_on_many_properties_animates_in_its_first_layer_only) {
   for (const int layers : {300, 1}) {
     auto loaded = LoadText(SharedCurveNodeScene(layers));
-    ASSERT_TRUE(loaded->initialized) << layers;
-    EXPECT_EQ(loaded->imported, layers == 1);
-    EXPECT_EQ(loaded->importer->GetStatus().kind, layers == 1 ? ErrorKind::kNone : ErrorKind::kLimit);
+    ASSERT_TRUE(loaded->imported) << layers;
     size_t channels = 0;
     for (int i = 0; i < loaded->scene->GetNodeCount(); ++i) channels += loaded->scene->GetNode(i)->animation_[0].size();
-    EXPECT_EQ(channels, layers == 1 ? 300u : 0u);
+    EXPECT_EQ(channels, 300u) << layers;
   }
 }
 
