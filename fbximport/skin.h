@@ -58,11 +58,11 @@ SkinVertex MakeSkinVertex(std::span<const BoneInfluence> influences);
 
 // The reader of the first skin of each mesh of one scene. Meshes may share
 // a skin and a skin may link one cluster many times: each skin's bones and
-// control-point influences are read once, its bind matrices once per
-// geometric transform met in a row, and a cluster's influences are gathered
-// at most four times per skin (a fifth link could not be among the four
-// strongest of any point). The reader refers to the scene, which must
-// outlive it.
+// control-point influences are read once (again only for a mesh of more
+// control points than any before it), its bind matrices once per geometric
+// transform met in a row, and a cluster's influences are gathered at most
+// four times per skin (a fifth link could not be among the four strongest
+// of any point). The reader refers to the scene, which must outlive it.
 class SkinReader {
  public:
   SkinReader();
@@ -77,7 +77,8 @@ class SkinReader {
   // Control-point numbers of a cluster outside the mesh are skipped.
   std::vector<SkinVertex> Read(const fbx::Mesh& mesh, ImportedMesh& record);
   // The bytes that Read appends to the record of `mesh`: its skin's bone
-  // names and two matrices per cluster.
+  // names and two matrices per cluster. Asked for every mesh before any is
+  // read, it lets each skin be gathered once, for its largest mesh.
   size_t RecordBytes(const fbx::Mesh& mesh);
   // The influences gathered so far, one per control-point number of a
   // cluster.
@@ -86,8 +87,11 @@ class SkinReader {
  private:
   struct SkinRecord;
   SkinRecord& Record(const fbx::Skin& skin);
-  // The record of the mesh's first skin; null when it has none.
+  // The record of the mesh's first skin, made to cover the mesh's control
+  // points; null when it has none.
   SkinRecord* FirstSkin(const fbx::Mesh& mesh);
+  // Gathers the skin's influences on the control points it covers.
+  void GatherInfluences(SkinRecord& record);
 
   std::unordered_map<const fbx::Skin*, std::unique_ptr<SkinRecord>> skins_;
   size_t gathered_ = 0;

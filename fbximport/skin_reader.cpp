@@ -74,9 +74,15 @@ struct SkinReader::SkinRecord {
   std::vector<const char*> boneNames;
   // What a mesh's record holds of the skin: the names and the matrices.
   size_t recordBytes = 0;
-  // The finished skin record of every control point that a gathered
-  // cluster names, by rising control-point number.
-  std::vector<std::pair<int32_t, SkinVertex>> points;
+  // The control points of the largest mesh met that the skin deforms, and
+  // once gathered for them, the finished skin record of each (of fewer
+  // when no cluster names the last ones, which are unskinned).
+  int pointCount = 0;
+  bool gathered = false;
+  std::vector<SkinVertex> byPoint;
+  // Meshes counted by RecordBytes and not read yet: the last one read
+  // takes byPoint rather than a copy.
+  int unread = 0;
   // The bind matrices per cluster for the geometric transform read last.
   bool hasMatrices = false;
   fbx::AMatrix geometric;
@@ -98,44 +104,63 @@ SkinReader::SkinRecord& SkinReader::Record(const fbx::Skin& skin) {
     record.boneNames.push_back(link ? link->GetName() : "");
     record.recordBytes += std::strlen(record.boneNames.back()) + 2 * sizeof(Matrix4);
   }
+  return record;
+}
 
+void SkinReader::GatherInfluences(SkinRecord& record) {
   // Influences of clusters beyond the palette would be dropped when the
-  // four strongest are chosen; they are not gathered at all.
+  // four strongest are chosen; they are not gathered at all. A cluster
+  // linked more than four times adds nothing after its fourth link.
   const size_t gathered = std::min<size_t>(record.clusters.size(), kBonePaletteSize);
-  std::unordered_map<int32_t, SkinVertex> byPoint;
+  std::vector<size_t> taken;
   std::unordered_map<const fbx::Cluster*, int> times;
+  int highest = -1;
   for (size_t i = 0; i < gathered; ++i) {
     const fbx::Cluster& cluster = *record.clusters[i];
     if (++times[&cluster] > 4) continue;
+    taken.push_back(i);
+    const int* points = cluster.GetControlPointIndices();
+    for (int j = 0; j < cluster.GetControlPointIndicesCount(); ++j) {
+      if (points[j] < record.pointCount) highest = std::max(highest, points[j]);
+    }
+  }
+
+  // Room for the largest mesh's points, which the last mesh read may take.
+  record.byPoint = {};
+  ReservePopulated(record.byPoint, static_cast<size_t>(record.pointCount));
+  record.byPoint.assign(static_cast<size_t>(highest + 1), StartGathering());
+  for (size_t i : taken) {
+    const fbx::Cluster& cluster = *record.clusters[i];
     const int* points = cluster.GetControlPointIndices();
     const double* weights = cluster.GetControlPointWeights();
     const int count = cluster.GetControlPointIndicesCount();
     for (int j = 0; j < count; ++j) {
-      if (points[j] < 0) continue;
-      const auto [it, added] = byPoint.try_emplace(points[j]);
-      if (added) it->second = StartGathering();
-      Gather(it->second, {static_cast<int32_t>(i), static_cast<float>(weights[j])});
+      if (points[j] < 0 || points[j] > highest) continue;
+      Gather(record.byPoint[points[j]], {static_cast<int32_t>(i), static_cast<float>(weights[j])});
     }
     gathered_ += static_cast<size_t>(count);
   }
-  record.points.reserve(byPoint.size());
-  for (auto& [point, skin] : byPoint) {
-    FinishGathering(skin);
-    record.points.emplace_back(point, skin);
-  }
-  std::sort(record.points.begin(), record.points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  return record;
+  for (SkinVertex& skin : record.byPoint) FinishGathering(skin);
+  record.gathered = true;
 }
 
 SkinReader::SkinRecord* SkinReader::FirstSkin(const fbx::Mesh& mesh) {
   if (mesh.GetDeformerCount(fbx::DeformerType::kSkin) == 0) return nullptr;
   const fbx::Skin* first = fbx::Cast<fbx::Skin>(mesh.GetDeformer(0, fbx::DeformerType::kSkin));
-  return first ? &Record(*first) : nullptr;
+  if (!first) return nullptr;
+  SkinRecord& record = Record(*first);
+  if (mesh.GetControlPointsCount() > record.pointCount) {
+    record.pointCount = mesh.GetControlPointsCount();
+    record.gathered = false;
+  }
+  return &record;
 }
 
 size_t SkinReader::RecordBytes(const fbx::Mesh& mesh) {
-  const SkinRecord* skin = FirstSkin(mesh);
-  return skin ? skin->recordBytes : 0;
+  SkinRecord* skin = FirstSkin(mesh);
+  if (!skin) return 0;
+  ++skin->unread;
+  return skin->recordBytes;
 }
 
 std::vector<SkinVertex> SkinReader::Read(const fbx::Mesh& mesh, ImportedMesh& record) {
@@ -143,6 +168,7 @@ std::vector<SkinVertex> SkinReader::Read(const fbx::Mesh& mesh, ImportedMesh& re
   SkinRecord* found = FirstSkin(mesh);
   if (!found) return perPoint;
   SkinRecord& skin = *found;
+  if (!skin.gathered) GatherInfluences(skin);
 
   const fbx::AMatrix geometric = GeometricTransform(mesh.GetNode(0));
   const size_t clusterCount = skin.clusters.size();
@@ -169,13 +195,16 @@ std::vector<SkinVertex> SkinReader::Read(const fbx::Mesh& mesh, ImportedMesh& re
   record.meshBindInverses.insert(record.meshBindInverses.end(), skin.meshBindInverses.begin(),
                                  skin.meshBindInverses.end());
 
-  // A control point that no cluster names is unskinned.
-  const int pointCount = mesh.GetControlPointsCount();
-  ReservePopulated(perPoint, pointCount);
-  perPoint.assign(pointCount, SkinVertex());
-  for (const auto& [point, vertex] : skin.points) {
-    if (point >= pointCount) break;
-    perPoint[point] = vertex;
+  // A control point that no cluster names is unskinned (SkinVertex's
+  // default).
+  const size_t pointCount = static_cast<size_t>(mesh.GetControlPointsCount());
+  if (--skin.unread == 0) {
+    perPoint = std::move(skin.byPoint);
+    skin.gathered = false;
+  } else {
+    ReservePopulated(perPoint, pointCount);
+    perPoint.assign(skin.byPoint.begin(), skin.byPoint.begin() + std::min(pointCount, skin.byPoint.size()));
   }
+  perPoint.resize(pointCount);
   return perPoint;
 }
