@@ -122,7 +122,7 @@ class CFbxLoader final : public NodeMatrixProvider {
   // `material`'s name; 0 when none does.
   int32_t MaterialPosition(const fbx::SurfaceMaterial& material) const;
   // The parts of `node` that its meshes share, read on its first mesh.
-  const SharedMeshParts::NodeParts& NodeParts(const fbx::Node& node, SharedMeshParts& shared) const;
+  const SharedMeshParts::NodeParts& PartsOf(const fbx::Node& node, SharedMeshParts& shared) const;
   // The scene's materials to MaterialPosition, so that a mesh's materials
   // are found without building and hashing their names.
   std::unordered_map<const fbx::SurfaceMaterial*, int32_t> m_materialOfObject;

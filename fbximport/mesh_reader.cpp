@@ -93,7 +93,7 @@ int32_t CFbxLoader::MaterialPosition(const fbx::SurfaceMaterial& material) const
   return named != m_materialIndex.end() ? named->second : 0;
 }
 
-const SharedMeshParts::NodeParts& CFbxLoader::NodeParts(const fbx::Node& node, SharedMeshParts& shared) const {
+const SharedMeshParts::NodeParts& CFbxLoader::PartsOf(const fbx::Node& node, SharedMeshParts& shared) const {
   const auto [it, added] = shared.nodes.try_emplace(&node);
   SharedMeshParts::NodeParts& parts = it->second;
   if (added) {
@@ -109,7 +109,7 @@ const SharedMeshParts::NodeParts& CFbxLoader::NodeParts(const fbx::Node& node, S
 ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh, SharedMeshParts& shared) const {
   ImportedMesh record;
   const fbx::Node* node = mesh.GetNode(0);
-  const SharedMeshParts::NodeParts* parts = node ? &NodeParts(*node, shared) : nullptr;
+  const SharedMeshParts::NodeParts* parts = node ? &PartsOf(*node, shared) : nullptr;
   if (node) {
     record.name = node->GetName();
     record.inverseRestGlobal = parts->inverseRestGlobal;
