@@ -172,7 +172,8 @@ class TextureFiles {
 // Material extraction (free functions; ReadMaterial is called by Load).
 // The channel's colour as three doubles: the colour property times the
 // factor property when both exist, else (0, 0, 0); the textures connected
-// to the colour property go into `channel`, their names through `files`.
+// to the colour property go into `channel`, their names through `files`,
+// those of a layered texture linked to it more than once only once.
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
                                  TextureFiles& files, MaterialChannel& channel);
 ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material, TextureFiles& files);

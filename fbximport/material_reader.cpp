@@ -94,7 +94,11 @@ fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const cha
     for (int k = 0; const fbx::FileTexture* texture = color.GetSrcObject<fbx::FileTexture>(k); ++k) {
       AddTexture(*texture, files, channel);
     }
+    // A layered texture is one object linked once to a property; one that a
+    // file links again adds no texture that its first link did not.
+    std::unordered_set<const fbx::LayeredTexture*> layers;
     for (int k = 0; const fbx::LayeredTexture* layer = color.GetSrcObject<fbx::LayeredTexture>(k); ++k) {
+      if (!layers.insert(layer).second) continue;
       for (int j = 0; const fbx::FileTexture* texture = layer->GetSrcObject<fbx::FileTexture>(j); ++j) {
         AddTexture(*texture, files, channel);
       }

@@ -64,6 +64,9 @@ void SharedTexture(benchmark::State& state) {
 void SharedTextureOnManyMaterials(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbxtest::SharedTextureFile(0, 3000 * scale, 100000); });
 }
+void LayerLinkedManyTimes(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::RepeatedLayerFile(3000 * scale, 3000 * scale, 1000); });
+}
 void SharedSkin(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbxtest::SharedSkinFile(1000 * scale, 1000, 1, 1, 2000); });
 }
@@ -106,6 +109,7 @@ int HostileSingleMain(const char* path) {
 #define HOSTILE(name) BENCHMARK(name)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
 HOSTILE(SharedTexture);
 HOSTILE(SharedTextureOnManyMaterials);
+HOSTILE(LayerLinkedManyTimes);
 HOSTILE(SharedSkin);
 HOSTILE(ClusterLinkedManyTimes);
 HOSTILE(UnboundClusters);

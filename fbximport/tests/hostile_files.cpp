@@ -41,6 +41,17 @@ std::string SharedTextureFile(int layers, int materials, int nameBytes) {
   return text.Text();
 }
 
+std::string RepeatedLayerFile(int layerLinks, int textureLinks, int nameBytes) {
+  FbxText text;
+  text.Object(Model(1, "node", "Mesh")).Object(Triangle(2)).Connect(1, kRoot).Connect(2, 1);
+  text.Object(FileTexture(3, "shared", Letters(nameBytes) + ".png"));
+  text.Object(Material(kMaterials, "layered", "lambert", {Diffuse()})).Connect(kMaterials, 1);
+  text.Object("\tLayeredTexture: " + std::to_string(kLayers) + ", \"LayeredTexture::l\", \"\" {\n\t}\n");
+  for (int i = 0; i < layerLinks; ++i) text.Connect(kLayers, kMaterials, "DiffuseColor");
+  for (int i = 0; i < textureLinks; ++i) text.Connect(3, kLayers);
+  return text.Text();
+}
+
 std::string BindingTableFile(int entries, int textures, int folderBytes) {
   FbxText text;
   text.Object(Model(1, "node", "Mesh")).Object(Triangle(2)).Connect(1, kRoot).Connect(2, 1);

@@ -14,6 +14,11 @@ namespace fbxtest {
 // Texture directly.
 std::string SharedTextureFile(int layers, int materials, int nameBytes);
 
+// One material whose DiffuseColor links one LayeredTexture `layerLinks`
+// times, which links one Texture, named with `nameBytes` letters and
+// ".png", `textureLinks` times.
+std::string RepeatedLayerFile(int layerLinks, int textureLinks, int nameBytes);
+
 // A CGFX material whose binding table has `entries` "Maya|DiffuseTexture"
 // entries, and `textures` distinct Textures (named t0.png, t1.png... in a
 // folder of `folderBytes` letters) linked to that property.

@@ -76,18 +76,19 @@ const size_t kFirst = 0;
 
 INSTANTIATE_TEST_SUITE_P(
     LinkedWork, RecordsOfRepeats,
-    ::testing::Values(Repeats{"texture_in_many_layers", fbxtest::SharedTextureFile(5, 0, 10),
-                              fbxtest::SharedTextureFile(1, 0, 10)},
-                      Repeats{"texture_on_many_materials", fbxtest::SharedTextureFile(0, 4, 10),
-                              fbxtest::SharedTextureFile(0, 1, 10), [](size_t i) { return i < 2 ? i : 1; }},
-                      Repeats{"binding_table_of_many_entries", fbxtest::BindingTableFile(6, 3, 2),
-                              fbxtest::BindingTableFile(1, 3, 2)},
-                      Repeats{"skin_on_many_meshes", fbxtest::SharedSkinFile(4, 3, 2, 1, 5),
-                              fbxtest::SharedSkinFile(1, 3, 2, 1, 5), [](size_t) { return kFirst; }},
-                      Repeats{"node_of_many_meshes", fbxtest::SharedNodeFile(3, 4), fbxtest::SharedNodeFile(1, 4),
-                              [](size_t) { return kFirst; }},
-                      Repeats{"material_linked_many_times", fbxtest::SharedMaterialFile(3, 4, 5),
-                              fbxtest::SharedMaterialFile(1, 1, 5), [](size_t) { return kFirst; }}),
+    ::testing::Values(
+        Repeats{"texture_in_many_layers", fbxtest::SharedTextureFile(5, 0, 10), fbxtest::SharedTextureFile(1, 0, 10)},
+        Repeats{"layer_linked_many_times", fbxtest::RepeatedLayerFile(4, 3, 10), fbxtest::RepeatedLayerFile(1, 3, 10)},
+        Repeats{"texture_on_many_materials", fbxtest::SharedTextureFile(0, 4, 10), fbxtest::SharedTextureFile(0, 1, 10),
+                [](size_t i) { return i < 2 ? i : 1; }},
+        Repeats{"binding_table_of_many_entries", fbxtest::BindingTableFile(6, 3, 2),
+                fbxtest::BindingTableFile(1, 3, 2)},
+        Repeats{"skin_on_many_meshes", fbxtest::SharedSkinFile(4, 3, 2, 1, 5), fbxtest::SharedSkinFile(1, 3, 2, 1, 5),
+                [](size_t) { return kFirst; }},
+        Repeats{"node_of_many_meshes", fbxtest::SharedNodeFile(3, 4), fbxtest::SharedNodeFile(1, 4),
+                [](size_t) { return kFirst; }},
+        Repeats{"material_linked_many_times", fbxtest::SharedMaterialFile(3, 4, 5),
+                fbxtest::SharedMaterialFile(1, 1, 5), [](size_t) { return kFirst; }}),
     [](const ::testing::TestParamInfo<Repeats>& info) { return info.param.name; });
 
 }  // namespace
@@ -104,6 +105,16 @@ TEST(LinkedWork, ATextureInManyLayersIsOneStoredName) {
     EXPECT_EQ(name, "aaaaaaaaaa.png");
     EXPECT_EQ(name.data(), names[0].data());
   }
+}
+
+TEST(LinkedWork, ALayeredTextureLinkedAgainAddsNoTexture) {
+  const auto loader = Loaded("layer_links.fbx", fbxtest::RepeatedLayerFile(4, 3, 10));
+  TextureFiles files;
+  MaterialChannel channel;
+  ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", files, channel);
+  ASSERT_EQ(channel.textures.size(), 1u);
+  // The texture's three links from the layer, once for the layer's four.
+  EXPECT_EQ(channel.textures.begin()->second, std::vector<std::string_view>(3, "aaaaaaaaaa.png"));
 }
 
 TEST(LinkedWork, ASkinSharedByMeshesIsGatheredOnce) {
