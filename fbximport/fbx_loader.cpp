@@ -3,6 +3,7 @@
 
 #include "fbximport/fbx_loader.h"
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -40,21 +41,47 @@ bool CFbxLoader::Load(const char* path) {
 
     const int materialCount = m_pScene->GetMaterialCount();
     m_materialRecords.reserve(materialCount);
+    // The records repeat a name or a bind matrix per mesh or per cluster
+    // link where the file holds it once; what they may hold in all is
+    // bounded (kRecordTextLimit).
+    size_t recordText = 0;
+    const auto overLimit = [&](size_t bytes) { return (recordText += bytes) > kRecordTextLimit; };
+    TextureFiles textureFiles;
     for (int i = 0; i < materialCount; ++i) {
-      m_materialRecords.push_back(ReadMaterial(*m_pScene->GetMaterial(i)));
-      m_materialIndex.emplace(m_materialRecords.back().name, i);
+      m_materialRecords.push_back(ReadMaterial(*m_pScene->GetMaterial(i), textureFiles));
+      const ImportedMaterial& record = m_materialRecords.back();
+      if (overLimit(record.name.size() + record.diffuseTexture.size())) return Refuse();
+      m_materialIndex.emplace(record.name, i);
+    }
+    for (int i = 0; i < materialCount; ++i) {
+      m_materialOfObject.emplace(m_pScene->GetMaterial(i), m_materialIndex.at(m_materialRecords[i].name));
     }
 
     // Materials first: the mesh reader looks triangle materials up by name.
+    // What the mesh records would hold of names and bind matrices is
+    // counted before any is read, the names only as far as the limit.
     const int meshCount = m_pScene->GetSrcObjectCount<fbx::Mesh>();
+    SharedMeshParts shared;
+    for (int i = 0; i < meshCount; ++i) {
+      const fbx::Mesh& mesh = *m_pScene->GetSrcObject<fbx::Mesh>(i);
+      const fbx::Node* node = mesh.GetNode(0);
+      const size_t name = node ? strnlen(node->GetName(), kRecordTextLimit - recordText + 1) : 0;
+      if (overLimit(name) || overLimit(shared.skins.RecordBytes(mesh))) return Refuse();
+    }
     m_meshes.reserve(meshCount);
-    for (int i = 0; i < meshCount; ++i) m_meshes.push_back(ReadMesh(*m_pScene->GetSrcObject<fbx::Mesh>(i)));
+    for (int i = 0; i < meshCount; ++i) m_meshes.push_back(ReadMesh(*m_pScene->GetSrcObject<fbx::Mesh>(i), shared));
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   Clear();
   m_loadStatus = {fbx::ErrorKind::kLimit, "out of memory", 0};
+  return false;
+}
+
+bool CFbxLoader::Refuse() {
+  Clear();
+  m_loadStatus = {fbx::ErrorKind::kLimit, "the names and bind matrices of the meshes and materials are too large", 0};
   return false;
 }
 
@@ -74,6 +101,7 @@ void CFbxLoader::Clear() {
   m_meshes.clear();
   m_materialRecords.clear();
   m_materialIndex.clear();
+  m_materialOfObject.clear();
   m_animNodeIndex.clear();
   m_animNodes = {};
 }

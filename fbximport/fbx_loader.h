@@ -5,16 +5,36 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "fbximport/imported_material.h"
 #include "fbximport/imported_mesh.h"
+#include "fbximport/skin.h"
 #include "platform/fbx/document.h"
 #include "platform/fbx/math.h"
 #include "platform/fbx/scene.h"
 #include "scene/math.h"
 #include "scene/node_matrix_provider.h"
+
+// The most bytes that a model file's records may hold in names (material,
+// texture, mesh and bone names) and bone bind matrices. Meshes that share
+// a node or a skin each hold a copy of its names, so a few megabytes of
+// file could otherwise ask for gigabytes; real files hold a few megabytes.
+inline constexpr size_t kRecordTextLimit = size_t{64} << 20;
+
+// What the meshes of one model scene share, read once for all of them
+// rather than per mesh: their skins, and per node its inverse rest matrix
+// and the positions of its materials in the material records.
+struct SharedMeshParts {
+  struct NodeParts {
+    Matrix4 inverseRestGlobal = Matrix4::Identity();
+    std::vector<int32_t> materials;  // per material number
+  };
+  SkinReader skins;
+  std::unordered_map<const fbx::Node*, NodeParts> nodes;
+};
 
 // Serves the frame drawing's node matrices (NodeMatrixProvider), so that the
 // renderer can be handed the document's loader itself.
@@ -30,8 +50,10 @@ class CFbxLoader final : public NodeMatrixProvider {
   // Imports the FBX model file at `path` (8-bit path of this machine) into
   // the model scene, triangulates it and reads its material and mesh
   // records. Called once per loader. False when the file cannot be opened
-  // or is no FBX file; the records then stay empty. Shows no message; what
-  // went wrong is kept in m_loadStatus.
+  // or is no FBX file, and (with a kLimit status) when the records would
+  // hold more than kRecordTextLimit bytes of names and bind matrices; the
+  // records then stay empty. Shows no message; what went wrong is kept in
+  // m_loadStatus.
   bool Load(const char* path);
 
   // Destroys the model scene and the manager (with everything made through
@@ -40,8 +62,10 @@ class CFbxLoader final : public NodeMatrixProvider {
 
   // The record of one mesh of the model scene (triangulated): node name,
   // rest matrix, unique vertices, triangles with their materials, and the
-  // bones of its first skin. Reads m_materialIndex; changes nothing.
-  ImportedMesh ReadMesh(const fbx::Mesh& mesh) const;
+  // bones of its first skin; what it shares with other meshes is read
+  // through `shared`. Reads the material records' maps; changes nothing of
+  // the loader.
+  ImportedMesh ReadMesh(const fbx::Mesh& mesh, SharedMeshParts& shared) const;
 
   // Imports the motion file at `path` (8-bit) into a new animation scene,
   // which becomes m_pAnimScene, and indexes its nodes by name; the scene it
@@ -98,6 +122,19 @@ class CFbxLoader final : public NodeMatrixProvider {
   uint64_t m_animationWork = 0;
 
  private:
+  // Clears, and notes that the records would hold more than
+  // kRecordTextLimit; false.
+  bool Refuse();
+
+  // The position in the material records of the first material bearing
+  // `material`'s name; 0 when none does.
+  int32_t MaterialPosition(const fbx::SurfaceMaterial& material) const;
+  // The parts of `node` that its meshes share, read on its first mesh.
+  const SharedMeshParts::NodeParts& PartsOf(const fbx::Node& node, SharedMeshParts& shared) const;
+  // The scene's materials to MaterialPosition, so that a mesh's materials
+  // are found without building and hashing their names.
+  std::unordered_map<const fbx::SurfaceMaterial*, int32_t> m_materialOfObject;
+
   // What the frames of the animation scene evaluate: the nodes that the
   // meshes' bones and the meshes themselves name, with their ancestors,
   // and their global matrices at the time asked for last, so that sampling
@@ -125,10 +162,26 @@ class CFbxLoader final : public NodeMatrixProvider {
   mutable AnimationNodes m_animNodes;
 };
 
+// The file name and UV-set name of each texture, worked out once per
+// texture however many channels, layers and materials link it. The names
+// are views of the scene's texts, valid while the scene lives.
+class TextureFiles {
+ public:
+  struct File {
+    std::string_view name;
+    std::string_view uvSet;
+  };
+  const File& Of(const fbx::FileTexture& texture);
+
+ private:
+  std::unordered_map<const fbx::FileTexture*, File> files_;
+};
+
 // Material extraction (free functions; ReadMaterial is called by Load).
 // The channel's colour as three doubles: the colour property times the
 // factor property when both exist, else (0, 0, 0); the textures connected
-// to the colour property go into `channel`.
+// to the colour property go into `channel`, their names through `files`,
+// those of a layered texture linked to it more than once only once.
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
-                                 MaterialChannel& channel);
-ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material);
+                                 TextureFiles& files, MaterialChannel& channel);
+ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material, TextureFiles& files);

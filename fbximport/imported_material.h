@@ -3,6 +3,7 @@
 // turns it into a scene material.
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,9 +26,10 @@ struct ImportedMaterial {
 };
 
 // The textures met on one colour property: per UV-set name, the file names
-// in the order met.
+// in the order met. The texts are the scene's own (see TextureFiles), so
+// that a texture linked many times is one name however often it is listed.
 struct MaterialChannel {
-  std::unordered_map<std::string, std::vector<std::string>> textures;
+  std::unordered_map<std::string_view, std::vector<std::string_view>> textures;
 };
 
 // The reader's working record for one material.

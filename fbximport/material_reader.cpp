@@ -1,6 +1,7 @@
 // Material extraction: one FBX surface material into an ImportedMaterial.
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -10,10 +11,10 @@
 namespace {
 
 // The file of an OSL bitmap node, which keeps it as a shader parameter.
-std::string ShaderFileName(const fbx::FileTexture& node) {
-  const std::string shader = node.FindProperty("3dsMax|params|OSLShaderName").Get<std::string>();
-  if (shader.empty()) return std::string();
-  return node.FindProperty("3dsMax|" + shader + "|Filename").Get<std::string>();
+std::string_view ShaderFileName(const fbx::FileTexture& node) {
+  const std::string_view shader = node.FindProperty("3dsMax|params|OSLShaderName").Get<std::string_view>();
+  if (shader.empty()) return {};
+  return node.FindProperty("3dsMax|" + std::string(shader) + "|Filename").Get<std::string_view>();
 }
 
 // 3ds Max writes its shader graphs (OSL maps, physical materials) as
@@ -22,7 +23,7 @@ std::string ShaderFileName(const fbx::FileTexture& node) {
 // output selector, for one). The texture that names a file for `texture`:
 // itself when it does, else the first one met walking its inputs depth
 // first in connection order; null when none does.
-const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string& fileName) {
+const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string_view& fileName) {
   std::vector<const fbx::FileTexture*> pending{&texture};
   std::unordered_set<const fbx::FileTexture*> seen{&texture};
   while (!pending.empty()) {
@@ -39,39 +40,47 @@ const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string&
   return nullptr;
 }
 
-void AddTexture(const fbx::FileTexture& texture, MaterialChannel& channel) {
-  std::string fileName;
-  const fbx::FileTexture* source = FileSource(texture, fileName);
-  const std::string uvSet = (source ? *source : texture).FindProperty("UVSet").Get<std::string>();
-  channel.textures[uvSet].push_back(fileName);
+void AddTexture(const fbx::FileTexture& texture, TextureFiles& files, MaterialChannel& channel) {
+  const TextureFiles::File& file = files.Of(texture);
+  channel.textures[file.uvSet].push_back(file.name);
 }
 
 // The file name after its last "/"; a backslash does not separate here.
-std::string AfterLastSlash(const char* fileName) {
-  const std::string name(fileName);
+std::string_view AfterLastSlash(std::string_view name) {
   const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+// However many entries of the table bind the diffuse texture, each would
+// walk the same property to the same last texture: it is walked once.
 void ReadShaderMaterial(const fbx::SurfaceMaterial& material, const fbx::Implementation& implementation,
                         ImportedMaterial& record) {
+  constexpr std::string_view kDiffuse = "Maya|DiffuseTexture";
   const fbx::BindingTable* table = implementation.GetRootTable();
   if (!table) return;
-  for (size_t i = 0; i < table->GetEntryCount(); ++i) {
-    const std::string source = table->GetEntry(i).GetSource();
-    const fbx::Property property = material.FindPropertyHierarchical(source);
-    if (source != "Maya|DiffuseTexture" || !property.IsValid()) continue;
-    // The last texture connected wins.
-    for (int k = 0; const fbx::FileTexture* texture = property.GetSrcObject<fbx::FileTexture>(k); ++k) {
-      record.diffuseTexture = AfterLastSlash(texture->GetFileName());
-    }
-  }
+  bool bound = false;
+  for (size_t i = 0; i < table->GetEntryCount() && !bound; ++i) bound = table->GetEntry(i).GetSource() == kDiffuse;
+  if (!bound) return;
+  const fbx::Property property = material.FindPropertyHierarchical(kDiffuse);
+  // The last texture connected wins.
+  const fbx::FileTexture* last = nullptr;
+  for (int k = 0; const fbx::FileTexture* texture = property.GetSrcObject<fbx::FileTexture>(k); ++k) last = texture;
+  if (last) record.diffuseTexture = AfterLastSlash(last->GetFileName());
 }
 
 }  // namespace
 
+const TextureFiles::File& TextureFiles::Of(const fbx::FileTexture& texture) {
+  const auto [it, added] = files_.try_emplace(&texture);
+  if (added) {
+    const fbx::FileTexture* source = FileSource(texture, it->second.name);
+    it->second.uvSet = (source ? *source : texture).FindProperty("UVSet").Get<std::string_view>();
+  }
+  return it->second;
+}
+
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
-                                 MaterialChannel& channel) {
+                                 TextureFiles& files, MaterialChannel& channel) {
   fbx::Double3 result;
   channel.textures.clear();
   const fbx::Property color = material.FindProperty(colorName);
@@ -83,18 +92,18 @@ fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const cha
   }
   if (color.IsValid()) {
     for (int k = 0; const fbx::FileTexture* texture = color.GetSrcObject<fbx::FileTexture>(k); ++k) {
-      AddTexture(*texture, channel);
+      AddTexture(*texture, files, channel);
     }
     for (int k = 0; const fbx::LayeredTexture* layer = color.GetSrcObject<fbx::LayeredTexture>(k); ++k) {
       for (int j = 0; const fbx::FileTexture* texture = layer->GetSrcObject<fbx::FileTexture>(j); ++j) {
-        AddTexture(*texture, channel);
+        AddTexture(*texture, files, channel);
       }
     }
   }
   return result;
 }
 
-ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material) {
+ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material, TextureFiles& files) {
   ImportedMaterial record;
   record.name = material.GetName();
 
@@ -104,17 +113,17 @@ ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material) {
   }
 
   MaterialChannels channels;
-  const fbx::Double3 diffuse = ReadMaterialChannel(material, "DiffuseColor", "DiffuseFactor", channels.diffuse);
+  const fbx::Double3 diffuse = ReadMaterialChannel(material, "DiffuseColor", "DiffuseFactor", files, channels.diffuse);
   if (!channels.diffuse.textures.empty()) {
-    const std::vector<std::string>& first = channels.diffuse.textures.begin()->second;
+    const std::vector<std::string_view>& first = channels.diffuse.textures.begin()->second;
     if (!first.empty()) record.diffuseTexture = first.front();
   }
-  record.emissive = static_cast<float>(
-      ReadMaterialChannel(material, "EmissiveColor", "EmissiveFactor", channels.emissive)[0]);
-  record.ambient = static_cast<float>(
-      ReadMaterialChannel(material, "AmbientColor", "AmbientFactor", channels.ambient)[0]);
-  record.specular = static_cast<float>(
-      ReadMaterialChannel(material, "SpecularColor", "SpecularFactor", channels.specular)[0]);
+  record.emissive =
+      static_cast<float>(ReadMaterialChannel(material, "EmissiveColor", "EmissiveFactor", files, channels.emissive)[0]);
+  record.ambient =
+      static_cast<float>(ReadMaterialChannel(material, "AmbientColor", "AmbientFactor", files, channels.ambient)[0]);
+  record.specular =
+      static_cast<float>(ReadMaterialChannel(material, "SpecularColor", "SpecularFactor", files, channels.specular)[0]);
 
   double opacity = 1.0;
   const fbx::Property transparency = material.FindProperty("TransparencyFactor");

@@ -87,12 +87,32 @@ void ReadUVs(const CornerUVs& uvs, size_t first, const int32_t* points, size_t c
 
 }  // namespace
 
-ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
+int32_t CFbxLoader::MaterialPosition(const fbx::SurfaceMaterial& material) const {
+  if (const auto known = m_materialOfObject.find(&material); known != m_materialOfObject.end()) return known->second;
+  const auto named = m_materialIndex.find(material.GetName());
+  return named != m_materialIndex.end() ? named->second : 0;
+}
+
+const SharedMeshParts::NodeParts& CFbxLoader::PartsOf(const fbx::Node& node, SharedMeshParts& shared) const {
+  const auto [it, added] = shared.nodes.try_emplace(&node);
+  SharedMeshParts::NodeParts& parts = it->second;
+  if (added) {
+    parts.inverseRestGlobal = ToMatrix4(node.EvaluateGlobalTransform().Inverse());
+    // The first material record of the same name, per material number.
+    const int materialCount = node.GetMaterialCount();
+    parts.materials.resize(materialCount);
+    for (int i = 0; i < materialCount; ++i) parts.materials[i] = MaterialPosition(*node.GetMaterial(i));
+  }
+  return parts;
+}
+
+ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh, SharedMeshParts& shared) const {
   ImportedMesh record;
   const fbx::Node* node = mesh.GetNode(0);
+  const SharedMeshParts::NodeParts* parts = node ? &PartsOf(*node, shared) : nullptr;
   if (node) {
     record.name = node->GetName();
-    record.inverseRestGlobal = ToMatrix4(node->EvaluateGlobalTransform().Inverse());
+    record.inverseRestGlobal = parts->inverseRestGlobal;
   }
 
   // Corners 0 to 2 of every polygon.
@@ -101,22 +121,17 @@ ImportedMesh CFbxLoader::ReadMesh(const fbx::Mesh& mesh) const {
   const CornerUVs uvs(mesh);
   // Skin records per control point: the corners of one point share its
   // record, so there is no need for a list per corner.
-  const std::vector<SkinVertex> skin = ReadSkin(mesh, record);
+  const std::vector<SkinVertex> skin = shared.skins.Read(mesh, record);
 
-  // Material per triangle, by name through the loader's map. The node's
-  // materials are looked up once per material number. Whatever is missing
-  // (node, layer 0, material element, material, name) gives material 0.
+  // Material per triangle: the first material record of the same name as
+  // the node's material of the triangle's number. Whatever is missing (node,
+  // layer 0, material element, material, name) gives material 0.
   ReservePopulated(record.triangleMaterials, triangles);
   record.triangleMaterials.assign(triangles, 0);
   const fbx::Layer* layer = mesh.GetLayerCount() > 0 ? mesh.GetLayer(0) : nullptr;
   const fbx::LayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
   if (node && element) {
-    const int materialCount = node->GetMaterialCount();
-    std::vector<int32_t> byNumber(materialCount, 0);
-    for (int i = 0; i < materialCount; ++i) {
-      const auto found = m_materialIndex.find(node->GetMaterial(i)->GetName());
-      if (found != m_materialIndex.end()) byNumber[i] = found->second;
-    }
+    const std::vector<int32_t>& byNumber = parts->materials;
     const auto& numbers = element->GetIndexArray();
     for (size_t t = 0; t < triangles; ++t) {
       const int number = numbers.GetAt(static_cast<int>(t));

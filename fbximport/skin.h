@@ -1,9 +1,11 @@
 #pragma once
 // Skin weights: the four strongest bone influences of every control point,
-// normalised to sum 1, and the reader of a mesh's first skin.
+// normalised to sum 1, and the reader of the meshes' first skins.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "fbximport/imported_mesh.h"
@@ -11,6 +13,7 @@
 
 namespace fbx {
 class Mesh;
+class Skin;
 }  // namespace fbx
 
 // Bones a vertex may name: the size of the scene's bone palette. Influences
@@ -53,9 +56,43 @@ void FinishGathering(SkinVertex& gathering);
 // bones (0, 0, 0, 0) and weights (1, 0, 0, 0), like a mesh without skin.
 SkinVertex MakeSkinVertex(std::span<const BoneInfluence> influences);
 
-// Reads the first skin of `mesh` into `record`: appends one bone name (the
-// link node's, empty without link), one inverse bind matrix and one mesh
-// bind inverse per cluster (see ImportedMesh), and returns one skin record
-// per control point (empty when the mesh has no skin). Control-point
-// numbers of a cluster outside the mesh are skipped.
-std::vector<SkinVertex> ReadSkin(const fbx::Mesh& mesh, ImportedMesh& record);
+// The reader of the first skin of each mesh of one scene. Meshes may share
+// a skin and a skin may link one cluster many times: each skin's bones and
+// control-point influences are read once (again only for a mesh of more
+// control points than any before it), its bind matrices once per geometric
+// transform met in a row, and a cluster's influences are gathered at most
+// four times per skin (a fifth link could not be among the four strongest
+// of any point). The reader refers to the scene, which must outlive it.
+class SkinReader {
+ public:
+  SkinReader();
+  ~SkinReader();
+  SkinReader(const SkinReader&) = delete;
+  SkinReader& operator=(const SkinReader&) = delete;
+
+  // Reads the first skin of `mesh` into `record`: appends one bone name
+  // (the link node's, empty without link), one inverse bind matrix and one
+  // mesh bind inverse per cluster (see ImportedMesh), and returns one skin
+  // record per control point (empty when the mesh has no skin).
+  // Control-point numbers of a cluster outside the mesh are skipped.
+  std::vector<SkinVertex> Read(const fbx::Mesh& mesh, ImportedMesh& record);
+  // The bytes that Read appends to the record of `mesh`: its skin's bone
+  // names and two matrices per cluster. Asked for every mesh before any is
+  // read, it lets each skin be gathered once, for its largest mesh.
+  size_t RecordBytes(const fbx::Mesh& mesh);
+  // The influences gathered so far, one per control-point number of a
+  // cluster.
+  size_t GatheredInfluences() const { return gathered_; }
+
+ private:
+  struct SkinRecord;
+  SkinRecord& Record(const fbx::Skin& skin);
+  // The record of the mesh's first skin, made to cover the mesh's control
+  // points; null when it has none.
+  SkinRecord* FirstSkin(const fbx::Mesh& mesh);
+  // Gathers the skin's influences on the control points it covers.
+  void GatherInfluences(SkinRecord& record);
+
+  std::unordered_map<const fbx::Skin*, std::unique_ptr<SkinRecord>> skins_;
+  size_t gathered_ = 0;
+};

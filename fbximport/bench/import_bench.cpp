@@ -19,6 +19,7 @@
 
 #include "fbximport/animation_import.h"
 #include "fbximport/bench/generated_files.h"
+#include "fbximport/bench/hostile_model_bench.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
 #include "platform/fbx/bench/fresh_process.h"
@@ -292,7 +293,9 @@ BENCHMARK(PolygonOfAMillionCorners)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char** argv) {
   g_self = argv[0];
-  if (argc == 4 && std::strcmp(argv[1], "--single") == 0) return SingleMain(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--single") == 0) {
+    return std::strcmp(argv[2], "hostile") == 0 ? HostileSingleMain(argv[3]) : SingleMain(argv[2], argv[3]);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -154,13 +154,14 @@ TEST_F(MaterialReader, FirstMaterialOfANameKeepsTheIndexEntry) {
 TEST(MaterialChannelReader, TexturesAreGroupedByUvSetInConnectionOrder) {
   std::unique_ptr<CFbxLoader> loader = std::make_unique<CFbxLoader>();
   ASSERT_TRUE(fbxtest::LoadChecked(*loader, fbxtest::WriteTempFile("channels.fbx", MaterialScene())));
+  TextureFiles files;
   MaterialChannel channel;
   channel.textures["stale"] = {"x"};
   const fbx::Double3 color =
-      ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", channel);
+      ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", files, channel);
   EXPECT_EQ(color[0], 0.5 * 0.8);
   ASSERT_EQ(channel.textures.size(), 1u);
-  EXPECT_EQ(channel.textures.at("map1"), (std::vector<std::string>{"C:/maps/a.png", "C:/maps/b.png"}));
+  EXPECT_EQ(channel.textures.at("map1"), (std::vector<std::string_view>{"C:/maps/a.png", "C:/maps/b.png"}));
 }
 
 namespace {
@@ -217,10 +218,11 @@ TEST(MaterialShaderGraphs, TheBitmapDownTheGraphGivesTheChannelItsFile) {
   EXPECT_EQ(loader->m_materialRecords[0].diffuseTexture, "C:/maps/brick.png");
   EXPECT_EQ(loader->m_materialRecords[1].diffuseTexture, "C:/maps/first.png");
   EXPECT_EQ(loader->m_materialRecords[2].diffuseTexture, "");
+  TextureFiles files;
   MaterialChannel channel;
-  ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", channel);
+  ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", files, channel);
   ASSERT_EQ(channel.textures.size(), 1u);
-  EXPECT_EQ(channel.textures.at("map2"), (std::vector<std::string>{"C:/maps/brick.png"}));
+  EXPECT_EQ(channel.textures.at("map2"), (std::vector<std::string_view>{"C:/maps/brick.png"}));
 }
 
 // FBX 6.1: texture layer elements other than the diffuse one pick the
@@ -269,13 +271,14 @@ Connections:  {
   ASSERT_EQ(loader->m_materialRecords.size(), 1u);
   EXPECT_EQ(loader->m_materialRecords[0].diffuseTexture, "d.png");
   const fbx::SurfaceMaterial& material = *loader->m_pScene->GetMaterial(0);
+  TextureFiles files;
   for (const char* color : {"AmbientColor", "SpecularColor"}) {
     MaterialChannel channel;
-    ReadMaterialChannel(material, color, "AmbientFactor", channel);
+    ReadMaterialChannel(material, color, "AmbientFactor", files, channel);
     ASSERT_EQ(channel.textures.size(), 1u) << color;
-    EXPECT_EQ(channel.textures.begin()->second, (std::vector<std::string>{"a.png"})) << color;
+    EXPECT_EQ(channel.textures.begin()->second, (std::vector<std::string_view>{"a.png"})) << color;
   }
   MaterialChannel emissive;
-  ReadMaterialChannel(material, "EmissiveColor", "EmissiveFactor", emissive);
+  ReadMaterialChannel(material, "EmissiveColor", "EmissiveFactor", files, emissive);
   EXPECT_TRUE(emissive.textures.empty());
 }

@@ -38,6 +38,11 @@ std::string Property::Get<std::string>() const {
   return data_ ? std::string(data_->text) : std::string();
 }
 
+template <>
+std::string_view Property::Get<std::string_view>() const {
+  return data_ ? data_->text : std::string_view();
+}
+
 namespace {
 
 const PropertyData* FindIn(const PropertyTable* table, std::string_view name) {
@@ -85,6 +90,10 @@ int Object::Count(const std::vector<Link>& links, Filter filter, Cursor& cursor)
 
 Object* Object::At(const std::vector<Link>& links, Filter filter, int index, Cursor& cursor) {
   if (index < 0) return nullptr;
+  // A walk that found the index past the last match knows the count, so
+  // asking again (a loop probing index 0 of a list without a match, say)
+  // does not rescan.
+  if (cursor.count_filter == filter && cursor.count_links == links.size() && index >= cursor.count) return nullptr;
   size_t start = 0;
   int seen = 0;
   if (cursor.filter == filter && cursor.links == links.size() && cursor.index >= 0 && cursor.index <= index) {
@@ -103,6 +112,9 @@ Object* Object::At(const std::vector<Link>& links, Filter filter, int index, Cur
     }
     ++seen;
   }
+  cursor.count_filter = filter;
+  cursor.count_links = links.size();
+  cursor.count = seen;
   return nullptr;
 }
 

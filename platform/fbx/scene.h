@@ -80,8 +80,9 @@ class Property {
   std::string GetName() const { return data_ ? std::string(data_->name) : std::string(); }
 
   // Reads the value: double (first number), Double3 (first three numbers,
-  // missing ones 0), int64_t, int, bool, std::string. An invalid property
-  // reads as zero or empty.
+  // missing ones 0), int64_t, int, bool, std::string, or std::string_view
+  // (the text where the scene keeps it, valid while the scene lives). An
+  // invalid property reads as zero or empty.
   template <class T>
   T Get() const;
 
@@ -104,6 +105,7 @@ template <> int64_t Property::Get<int64_t>() const;
 template <> int Property::Get<int>() const;
 template <> bool Property::Get<bool>() const;
 template <> std::string Property::Get<std::string>() const;
+template <> std::string_view Property::Get<std::string_view>() const;
 
 class Object {
  public:

@@ -36,18 +36,29 @@ class BindMatrices {
   std::unordered_map<const Node*, const AMatrix*> posed_;
 };
 
-// The node that holds the mesh the cluster's skin deforms, or null.
-const Node* MeshNodeOf(const Cluster& cluster) {
-  for (int i = 0; const Skin* skin = cluster.GetDstObject<Skin>(i); ++i) {
-    if (const Mesh* mesh = skin->GetDstObject<Mesh>(0)) return mesh->GetNode(0);
+// The node that holds the mesh a cluster's skin deforms, or null: the first
+// skin of the cluster's that deforms a mesh decides. Each skin is asked
+// once, however many clusters and links lead to it.
+class MeshNodes {
+ public:
+  const Node* Of(const Cluster& cluster) {
+    for (int i = 0; const Skin* skin = cluster.GetDstObject<Skin>(i); ++i) {
+      const auto [it, added] = by_skin_.try_emplace(skin, nullptr);
+      if (added) it->second = skin->GetDstObject<Mesh>(0);
+      if (it->second) return it->second->GetNode(0);
+    }
+    return nullptr;
   }
-  return nullptr;
-}
+
+ private:
+  std::unordered_map<const Skin*, const Mesh*> by_skin_;
+};
 
 }  // namespace
 
 void CompleteClusterMatrices(Scene& scene) {
   BindMatrices bind(scene);
+  MeshNodes mesh_nodes;
   for (const Object::Link& link : scene.sources_) {
     Cluster* cluster = Cast<Cluster>(link.object);
     if (!cluster) continue;
@@ -55,7 +66,7 @@ void CompleteClusterMatrices(Scene& scene) {
     if (cluster->has_transform_) {
       cluster->transform_ = cluster->transform_ * cluster->transform_link_;
     } else {
-      cluster->transform_ = bind.Of(MeshNodeOf(*cluster));
+      cluster->transform_ = bind.Of(mesh_nodes.Of(*cluster));
     }
   }
 }

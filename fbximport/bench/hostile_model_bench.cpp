@@ -1,0 +1,118 @@
+// Model files in which one object is reached through many links or many
+// meshes, opened as the program's FBX open does (the import, then the
+// smoothing) in a fresh process each: the time and the peak memory that the
+// open adds, and how many models it gave (0 when it was refused). Each file
+// at the size that used to take seconds or gigabytes, and at ten times it.
+
+#include "fbximport/bench/hostile_model_bench.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "fbximport/fbx_loader.h"
+#include "fbximport/model_builder.h"
+#include "fbximport/tests/hostile_files.h"
+#include "platform/fbx/bench/fresh_process.h"
+#include "scene/velmora3d.h"
+
+namespace {
+
+long StatusKb(const char* key) {
+  long kb = -1;
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return kb;
+  char line[256];
+  const size_t length = std::strlen(key);
+  while (std::fgets(line, sizeof(line), f)) {
+    if (std::strncmp(line, key, length) == 0 && std::sscanf(line + length, "%ld", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb;
+}
+
+void OpenHostile(benchmark::State& state, const std::function<std::string(int)>& file) {
+  const int scale = static_cast<int>(state.range(0));
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("fbximport_hostile_" + std::to_string(getpid()) + ".fbx");
+  const std::string text = file(scale);
+  std::ofstream(path, std::ios::binary) << text;
+  double peakMb = -1, ms = -1, models = -1;
+  for (auto _ : state) {
+    const std::string output = fbxbench::FreshRunOutput("/proc/self/exe", "hostile", path.string());
+    if (std::sscanf(output.c_str(), "%lf %lf %lf", &peakMb, &ms, &models) != 3) state.SkipWithError("no figures");
+    state.SetIterationTime(ms / 1000);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  state.counters["file_KB"] = static_cast<double>(text.size()) / 1024;
+  state.counters["peak_MB"] = peakMb;
+  state.counters["models"] = models;
+}
+
+// The issue sizes, times `scale`.
+void SharedTexture(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::SharedTextureFile(20000 * scale, 0, 100000); });
+}
+void SharedTextureOnManyMaterials(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::SharedTextureFile(0, 3000 * scale, 100000); });
+}
+void LayerLinkedManyTimes(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::RepeatedLayerFile(3000 * scale, 3000 * scale, 1000); });
+}
+void SharedSkin(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::SharedSkinFile(1000 * scale, 1000, 1, 1, 2000); });
+}
+void ClusterLinkedManyTimes(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::SharedSkinFile(300 * scale, 1, 100000, 128, 10); });
+}
+void UnboundClusters(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::UnboundClustersFile(50 * scale, 3000); });
+}
+void BindingTable(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::BindingTableFile(5000 * scale, 5000, 40); });
+}
+void SharedNodeName(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::SharedNodeFile(5000 * scale, 300000); });
+}
+void SharedMaterialName(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::SharedMaterialFile(1000 * scale, 10000, 100000); });
+}
+
+}  // namespace
+
+int HostileSingleMain(const char* path) {
+  const long before = StatusKb("VmRSS:");
+  const auto start = std::chrono::steady_clock::now();
+  CVelmora3D scene;
+  g_pScene = &scene;
+  size_t models = 0;
+  {
+    CFbxLoader loader;
+    ImportFbxFile(path, loader, true);
+    scene.SmoothAllModels();
+    models = scene.m_models.size();
+  }
+  g_pScene = nullptr;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%f %f %zu\n", (StatusKb("VmHWM:") - before) / 1024.0, ms, models);
+  return 0;
+}
+
+#define HOSTILE(name) BENCHMARK(name)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+HOSTILE(SharedTexture);
+HOSTILE(SharedTextureOnManyMaterials);
+HOSTILE(LayerLinkedManyTimes);
+HOSTILE(SharedSkin);
+HOSTILE(ClusterLinkedManyTimes);
+HOSTILE(UnboundClusters);
+HOSTILE(BindingTable);
+HOSTILE(SharedNodeName);
+HOSTILE(SharedMaterialName);
