@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -168,10 +169,17 @@ void OneValueUVElements(benchmark::State& state) {
 }
 
 // range(0) meshes, each one polygon of 1,024 corners that ear clipping
-// finds hardest.
+// finds hardest; with range(1) 0, a convex one instead, which is fanned
+// without a test: the cost of the meshes themselves.
 void CostlyPolygonMeshes(benchmark::State& state) {
   MeshData mesh;
-  const std::vector<fbx::Vector2> polygon = CrescentPolygon(1024);
+  std::vector<fbx::Vector2> polygon = CrescentPolygon(1024);
+  if (state.range(1) == 0) {
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const double angle = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(polygon.size());
+      polygon[i] = {std::cos(angle), std::sin(angle)};
+    }
+  }
   for (size_t i = 0; i < polygon.size(); ++i) {
     mesh.points.insert(mesh.points.end(), {polygon[i][0], polygon[i][1], 0.0});
     mesh.polygons.push_back(static_cast<int32_t>(i));
@@ -182,11 +190,16 @@ void CostlyPolygonMeshes(benchmark::State& state) {
 }
 
 // range(0) corners, each its own control point, whose UVs (by polygon
-// vertex) made every vertex's hash the same under the former hash.
+// vertex) made every vertex's hash the same under the former hash; with
+// range(1) 0, the same corners with ordinary UVs.
 void CollidingUVs(benchmark::State& state) {
   MeshVertex base{};
   base.weight = {1, 0, 0, 0};
-  const std::vector<MeshVertex> vertices = CollidingVertices(base, static_cast<size_t>(state.range(0)));
+  std::vector<MeshVertex> vertices = CollidingVertices(base, static_cast<size_t>(state.range(0)));
+  if (state.range(1) == 0) {
+    for (size_t i = 0; i < vertices.size(); ++i)
+      vertices[i].texcoord = {float(i % 1000) / 1000, float(i / 1000) / 1000};
+  }
   MeshData mesh;
   std::vector<double> uv;
   for (size_t i = 0; i < vertices.size(); ++i) {
@@ -209,7 +222,15 @@ const bool registered = [] {
 
 }  // namespace
 
-BENCHMARK(EmptyUVElements)->Args({200000, 2000})->Args({2000000, 20000})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Each row at the size that multiplied the work and at ten times it; with
+// no elements, the mesh alone.
+BENCHMARK(EmptyUVElements)
+    ->Args({200000, 2000})
+    ->Args({2000000, 20000})
+    ->Args({200000, 0})
+    ->Args({2000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(EmptyMaterialElements)
     ->Args({250000, 4000})
     ->Args({2500000, 40000})
@@ -220,5 +241,17 @@ BENCHMARK(OneValueUVElements)
     ->Args({2000000, 20000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(CostlyPolygonMeshes)->Arg(150)->Arg(1500)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(CollidingUVs)->Arg(200001)->Arg(2000001)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CostlyPolygonMeshes)
+    ->Args({150, 1})
+    ->Args({1500, 1})
+    ->Args({150, 0})
+    ->Args({1500, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(CollidingUVs)
+    ->Args({200001, 1})
+    ->Args({2000001, 1})
+    ->Args({200001, 0})
+    ->Args({2000001, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
