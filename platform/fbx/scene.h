@@ -238,9 +238,10 @@ enum class ReferenceMode { kDirect = 0, kIndex = 1, kIndexToDirect = 2 };
 
 // Where the entries of a layer element's array come from. Triangulation
 // gives every per-corner and per-polygon array one entry per triangle
-// corner or triangle; rather than a copy for each element, which a file of
-// many elements would multiply, the entries are read through a list of the
-// stored entry each one repeats, shared by the mesh's elements.
+// corner or triangle. An array that holds far fewer entries than that (a
+// file may repeat thousands of empty or one-value elements) is not copied
+// to that length: its entries are read through a list of the stored entry
+// each one repeats, shared by the mesh's elements.
 class EntryOrigins {
  public:
   // The entries' number, given `stored` entries held.
@@ -264,6 +265,13 @@ class LayerElementArray : public EntryOrigins {
     return origin >= 0 ? data_[origin] : T{};
   }
   int Stored() const { return static_cast<int>(data_.size()); }
+  // Stores the entries as they read, and reads them directly from then on.
+  void Flatten() {
+    Buffer<T> entries(GetCount());
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = GetAt(static_cast<int>(i));
+    data_ = std::move(entries);
+    origins_.reset();
+  }
   Buffer<T> data_;
 };
 
@@ -277,6 +285,16 @@ class LayerElementArray<Vector2> : public EntryOrigins {
     return origin >= 0 ? Vector2(values_[2 * origin], values_[2 * origin + 1]) : Vector2();
   }
   int Stored() const { return static_cast<int>(values_.size() / 2); }
+  void Flatten() {
+    Buffer<double> entries(2 * static_cast<size_t>(GetCount()));
+    for (size_t i = 0; i < entries.size(); i += 2) {
+      Vector2 uv = GetAt(static_cast<int>(i / 2));
+      entries[i] = uv[0];
+      entries[i + 1] = uv[1];
+    }
+    values_ = std::move(entries);
+    origins_.reset();
+  }
   Buffer<double> values_;
 };
 

@@ -151,20 +151,27 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
   out.push_back(remaining[2]);
 }
 
-// Points the arrays that hold an entry per corner (or per polygon) at the
-// triangles' list of the entry each of theirs repeats. An array read
-// through such a list already (its mesh triangulated before) reads through
-// the two composed, made once for each list it had. An empty array stays
-// empty: it reads zero either way.
+// Gives the arrays that hold an entry per corner (or per polygon) an entry
+// per triangle corner (or triangle): the entry each one repeats. An array
+// whose copy is at most three times as long as it is copied: so is every
+// whole per-corner array, as a polygon of n corners gives 3n - 6 triangle
+// corners, and the per-polygon ones of meshes of polygons up to five
+// corners. Any other reads through the triangles' list, which all such
+// arrays of the mesh share, so that repeated elements cost nothing each.
+// An array read through such a list already (its mesh triangulated
+// before) reads through the two composed, made once for each list it had.
+// An empty array stays empty: it reads zero either way.
 class Remapper {
  public:
   explicit Remapper(std::shared_ptr<const Buffer<int>> map) : map_(std::move(map)) {}
 
   template <class Array>
   void Apply(Array& array) {
-    if (array.Stored() == 0) return;
+    const size_t stored = static_cast<size_t>(array.Stored());
+    if (stored == 0) return;
     if (!array.origins_) {
       array.origins_ = map_;
+      if (map_->size() <= 3 * stored) array.Flatten();
       return;
     }
     for (const auto& [before, after] : composed_) {

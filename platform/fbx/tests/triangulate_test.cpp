@@ -117,6 +117,9 @@ TEST(Triangulate, layer_elements_follow_corners_and_polygons) {
   EXPECT_EQ(mesh->GetElementUV(1)->GetDirectArray().GetCount(), 5);
   // Material per polygon: repeated for each triangle.
   EXPECT_EQ(Entries(mesh->GetLayer(0)->GetMaterials()->GetIndexArray()), (std::vector<int>{1, 1, 0}));
+  // Whole elements hold their entries themselves.
+  EXPECT_EQ(uv->GetIndexArray().origins_, nullptr);
+  EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetIndexArray().origins_, nullptr);
   // Triangles triangulated again stay as they are, and so do their entries.
   ASSERT_TRUE(GeometryConverter(l->manager).Triangulate(mesh));
   EXPECT_EQ(Corners(*mesh), corners);
