@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "scene/populate.h"
 
@@ -18,14 +19,35 @@ Words WordsOf(const MeshVertex& vertex) {
   return words;
 }
 
+// The hash is keyed by random words drawn once per process, so that a file
+// cannot pick vertices that all fall on one slot, as it could while the
+// hash was fixed (a fixed mix can be undone round by round). The vertices
+// kept and their order do not depend on it.
+struct HashKey {
+  uint64_t words[10];
+};
+
+const HashKey& ProcessKey() {
+  static const HashKey key = [] {
+    std::random_device device;
+    HashKey drawn;
+    for (uint64_t& word : drawn.words) word = uint64_t{device()} << 32 | device();
+    return drawn;
+  }();
+  return key;
+}
+
+// The two halves of the 128-bit product, folded.
+uint64_t Fold(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
 uint64_t Hash(const Words& words) {
-  uint64_t h = 0x9e3779b97f4a7c15ull;
-  for (uint64_t word : words.w) {
-    h ^= word;
-    h *= 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 31;
-  }
-  return h;
+  const HashKey& key = ProcessKey();
+  uint64_t h = 0;
+  for (int i = 0; i < 8; i += 2) h ^= Fold(words.w[i] ^ key.words[i], words.w[i + 1] ^ key.words[i + 1]);
+  return Fold(h ^ key.words[8], key.words[9]);
 }
 
 bool SameBytes(const Words& a, const Words& b) {

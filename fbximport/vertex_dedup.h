@@ -11,7 +11,8 @@
 // vertex's first occurrence in `vertices`, appending it when it is new. Two
 // vertices are the same when all their 64 bytes are (0.0 and -0.0 differ;
 // equal NaN patterns match). The search runs through a hash of the bytes,
-// so its cost grows with the number of vertices added alone.
+// keyed at random for each process: no file can make its vertices
+// collide, and the cost grows with the number of vertices added alone.
 class VertexDeduplicator {
  public:
   // `vertices` (expected empty) receives the distinct vertices and must

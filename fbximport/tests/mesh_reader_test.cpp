@@ -231,3 +231,35 @@ TEST(MeshReader, MoreThan65536VerticesKeepEveryTriangleWhole) {
     EXPECT_EQ(model.m_positions[last.m_indices[c]].y, expected[c][1]) << c;
   }
 }
+
+// Elements repeated after the ones read, empty or of one value, as a file
+// may hold thousands: the mesh is the one the file without them gives.
+TEST(MeshReader, RepeatedEmptyOrOneValueLayerElementsLeaveTheMeshAsWithoutThem) {
+  std::vector<double> uvIndex;
+  for (int corner = 0; corner < 24; ++corner) uvIndex.push_back(corner % 4);
+  const std::string read = fbxtest::UVElement("ByPolygonVertex", "IndexToDirect", {0, 0, 1, 0, 1, 1, 0, 1}, uvIndex) +
+                           fbxtest::MaterialElement("ByPolygon", {0, 1, 1, 0, 1, 0}) + fbxtest::Layer0(true, true);
+  std::string repeats;
+  for (int i = 0; i < 100; ++i) {
+    repeats += fbxtest::UVElement("ByPolygonVertex", "Direct", {}) +
+               fbxtest::UVElement("ByPolygonVertex", "IndexToDirect", {0.5, 0.5}, {0}) +
+               fbxtest::MaterialElement("ByPolygon", {}) + fbxtest::MaterialElement("ByPolygon", {1});
+  }
+  const auto load = [&](const std::string& name, const std::string& layers) {
+    FbxText text = OneMesh(fbxtest::Geometry(100, "cube", kCubePoints, kCubeQuads, layers));
+    text.Object(fbxtest::Material(10, "x", "lambert", {})).Object(fbxtest::Material(11, "y", "lambert", {}));
+    text.Connect(10, 1).Connect(11, 1);
+    return LoadText(name, text.Text());
+  };
+  auto control = load("control.fbx", read);
+  auto repeated = load("repeated.fbx", read + repeats);
+  ASSERT_EQ(control->m_meshes.size(), 1u);
+  ASSERT_EQ(repeated->m_meshes.size(), 1u);
+  const ImportedMesh& expected = control->m_meshes[0];
+  const ImportedMesh& mesh = repeated->m_meshes[0];
+  EXPECT_EQ(expected.triangleMaterials, (std::vector<int32_t>{0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0}));
+  EXPECT_EQ(mesh.triangleMaterials, expected.triangleMaterials);
+  EXPECT_EQ(mesh.indices, expected.indices);
+  ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
+  EXPECT_EQ(std::memcmp(mesh.vertices.data(), expected.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex)), 0);
+}

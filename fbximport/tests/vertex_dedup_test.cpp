@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "fbximport/tests/colliding_vertices.h"
 #include "fbximport/vertex_dedup.h"
 
 namespace {
@@ -76,4 +78,33 @@ TEST(VertexDedup, MoreThan65536DistinctVerticesKeepTheirOwnIndices) {
   EXPECT_EQ(vertices.size(), 70000u);
   EXPECT_EQ(indices[65536], 65536u);
   EXPECT_EQ(indices.back(), 69999u);
+}
+
+// Vertices that the former fixed hash sent to one slot: the keyed hash
+// spreads them, and the result is the one the same corners of ordinary
+// vertices give.
+TEST(VertexDedup, VerticesCraftedToCollideGiveTheResultOfTheirControl) {
+  constexpr size_t kDistinct = 3000;
+  const std::vector<MeshVertex> colliding = CollidingVertices(Vertex(0, 0, 0), kDistinct);
+  ASSERT_EQ(colliding.size(), kDistinct);
+  std::vector<MeshVertex> control = colliding;
+  for (size_t i = 0; i < kDistinct; ++i) control[i].texcoord = {0.25f, float(i % 7)};
+  // Each vertex used twice, the second time in shuffled order.
+  std::vector<size_t> order(2 * kDistinct);
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i % kDistinct;
+  std::shuffle(order.begin() + kDistinct, order.end(), std::mt19937(11));
+  const auto corners = [&](const std::vector<MeshVertex>& distinct) {
+    std::vector<MeshVertex> list;
+    for (size_t i : order) list.push_back(distinct[i]);
+    return list;
+  };
+  std::vector<MeshVertex> vertices, controlVertices, expectedVertices;
+  std::vector<uint32_t> indices, controlIndices, expectedIndices;
+  RemoveDuplicateVertices(corners(colliding), vertices, indices);
+  RemoveDuplicateVertices(corners(control), controlVertices, controlIndices);
+  LinearScan(corners(colliding), expectedVertices, expectedIndices);
+  EXPECT_EQ(indices, controlIndices);
+  EXPECT_EQ(indices, expectedIndices);
+  ASSERT_EQ(vertices.size(), kDistinct);
+  EXPECT_EQ(std::memcmp(vertices.data(), colliding.data(), kDistinct * sizeof(MeshVertex)), 0);
 }

@@ -120,8 +120,10 @@ class GeometryConverter {
   // clipping in its plane. Per-corner layer elements follow their corners;
   // per-polygon ones repeat for each triangle. Polygons with fewer than 3
   // corners are dropped. Returns true when every polygon was triangulated.
+  // Ear clipping has one budget of work for the whole scene: once it is
+  // spent, the concave polygons left are fanned too.
   bool Triangulate(Scene* scene, bool replace, bool legacy = false);
-  // The same for one mesh.
+  // The same for one mesh, with a budget of its own.
   bool Triangulate(Mesh* mesh);
 };
 

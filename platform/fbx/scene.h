@@ -238,30 +238,65 @@ class NodeAttribute : public Object {
 enum class MappingMode { kNone = 0, kByControlPoint = 1, kByPolygonVertex = 2, kByPolygon = 3, kByEdge = 4, kAllSame = 5 };
 enum class ReferenceMode { kDirect = 0, kIndex = 1, kIndexToDirect = 2 };
 
-template <class T>
-class LayerElementArray {
+// Where the entries of a layer element's array come from. Triangulation
+// gives every per-corner and per-polygon array one entry per triangle
+// corner or triangle. An array that holds far fewer entries than that (a
+// file may repeat thousands of empty or one-value elements) is not copied
+// to that length: its entries are read through a list of the stored entry
+// each one repeats, shared by the mesh's elements.
+class EntryOrigins {
  public:
-  int GetCount() const { return static_cast<int>(data_.size()); }
+  // The entries' number, given `stored` entries held.
+  int Count(int stored) const { return origins_ ? static_cast<int>(origins_->size()) : stored; }
+  // The stored entry that entry `index` reads, or -1 where it reads zero.
+  int Origin(int index, int stored) const {
+    if (index < 0 || index >= Count(stored)) return -1;
+    int origin = origins_ ? (*origins_)[index] : index;
+    return origin < stored ? origin : -1;
+  }
+  std::shared_ptr<const Buffer<int>> origins_;  // null: the stored entries themselves
+};
+
+template <class T>
+class LayerElementArray : public EntryOrigins {
+ public:
+  int GetCount() const { return Count(Stored()); }
   // An index outside the array reads as a zero value.
-  T GetAt(int index) const { return index >= 0 && index < GetCount() ? data_[index] : T{}; }
-  void SetAt(int index, const T& value) { data_[index] = value; }
-  void Resize(size_t count) { data_.resize(count); }
+  T GetAt(int index) const {
+    int origin = Origin(index, Stored());
+    return origin >= 0 ? data_[origin] : T{};
+  }
+  int Stored() const { return static_cast<int>(data_.size()); }
+  // Stores the entries as they read, and reads them directly from then on.
+  void Flatten() {
+    Buffer<T> entries(GetCount());
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = GetAt(static_cast<int>(i));
+    data_ = std::move(entries);
+    origins_.reset();
+  }
   Buffer<T> data_;
 };
 
 // UV pairs are kept as the file's flat list of doubles.
 template <>
-class LayerElementArray<Vector2> {
+class LayerElementArray<Vector2> : public EntryOrigins {
  public:
-  int GetCount() const { return static_cast<int>(values_.size() / 2); }
+  int GetCount() const { return Count(Stored()); }
   Vector2 GetAt(int index) const {
-    return index >= 0 && index < GetCount() ? Vector2(values_[2 * index], values_[2 * index + 1]) : Vector2();
+    int origin = Origin(index, Stored());
+    return origin >= 0 ? Vector2(values_[2 * origin], values_[2 * origin + 1]) : Vector2();
   }
-  void SetAt(int index, const Vector2& value) {
-    values_[2 * index] = value[0];
-    values_[2 * index + 1] = value[1];
+  int Stored() const { return static_cast<int>(values_.size() / 2); }
+  void Flatten() {
+    Buffer<double> entries(2 * static_cast<size_t>(GetCount()));
+    for (size_t i = 0; i < entries.size(); i += 2) {
+      Vector2 uv = GetAt(static_cast<int>(i / 2));
+      entries[i] = uv[0];
+      entries[i + 1] = uv[1];
+    }
+    values_ = std::move(entries);
+    origins_.reset();
   }
-  void Resize(size_t count) { values_.resize(2 * count); }
   Buffer<double> values_;
 };
 

@@ -4,6 +4,8 @@
 // triangle lies outside it.
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "platform/fbx/manager.h"
 
@@ -11,8 +13,9 @@ namespace fbx {
 namespace {
 
 // Ear clipping is cubic at worst: larger polygons (never seen in real
-// files) are fanned, and so is the rest of a mesh once it has spent its
-// budget of corner tests, so that a hostile file cannot stall the import.
+// files) are fanned, and so is everything left once the triangulation of
+// a mesh, or of a whole scene, has spent its budget of corner tests, so
+// that a hostile file cannot stall the import, however many meshes it has.
 constexpr int kMaxClippedCorners = 1024;
 constexpr int64_t kCornerTestBudget = 64 << 20;
 
@@ -148,28 +151,65 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
   out.push_back(remaining[2]);
 }
 
-template <class T>
-void Remap(LayerElementArray<T>& array, const std::vector<int>& map) {
-  LayerElementArray<T> next;
-  next.Resize(map.size());
-  for (size_t i = 0; i < map.size(); ++i) next.SetAt(static_cast<int>(i), array.GetAt(map[i]));
-  array = std::move(next);
-}
+// Gives the arrays that hold an entry per corner (or per polygon) an entry
+// per triangle corner (or triangle): the entry each one repeats. An array
+// whose copy is at most three times as long as it is copied: so is every
+// whole per-corner array, as a polygon of n corners gives 3n - 6 triangle
+// corners, and the per-polygon ones of meshes of polygons up to five
+// corners. Any other reads through the triangles' list, which all such
+// arrays of the mesh share, so that repeated elements cost nothing each.
+// An array read through such a list already (its mesh triangulated
+// before) reads through the two composed, made once for each list it had.
+// An empty array stays empty: it reads zero either way.
+class Remapper {
+ public:
+  explicit Remapper(std::shared_ptr<const Buffer<int>> map) : map_(std::move(map)) {}
+
+  template <class Array>
+  void Apply(Array& array) {
+    const size_t stored = static_cast<size_t>(array.Stored());
+    if (stored == 0) return;
+    if (!array.origins_) {
+      array.origins_ = map_;
+      if (map_->size() <= 3 * stored) array.Flatten();
+      return;
+    }
+    for (const auto& [before, after] : composed_) {
+      if (before == array.origins_) {
+        array.origins_ = after;
+        return;
+      }
+    }
+    const Buffer<int>& before = *array.origins_;
+    auto after = std::make_shared<Buffer<int>>(map_->size());
+    for (size_t i = 0; i < map_->size(); ++i) {
+      size_t entry = static_cast<size_t>((*map_)[i]);
+      (*after)[i] = entry < before.size() ? before[entry] : -1;
+    }
+    composed_.emplace_back(array.origins_, after);
+    array.origins_ = std::move(after);
+  }
+
+ private:
+  std::shared_ptr<const Buffer<int>> map_;
+  std::vector<std::pair<std::shared_ptr<const Buffer<int>>, std::shared_ptr<const Buffer<int>>>> composed_;
+};
 
 // The array of an element that holds one entry per mapped item: the index
 // array when the element is indexed, else the direct array.
-void RemapUV(LayerElementUV& e, const std::vector<int>& corner_map, const std::vector<int>& polygon_map) {
-  const std::vector<int>* map = nullptr;
-  if (e.mapping_ == MappingMode::kByPolygonVertex) map = &corner_map;
-  else if (e.mapping_ == MappingMode::kByPolygon) map = &polygon_map;
-  if (!map) return;
-  if (e.reference_ == ReferenceMode::kDirect) Remap(e.direct_, *map);
-  else Remap(e.index_, *map);
+void RemapUV(LayerElementUV& e, Remapper& corners, Remapper& polygons) {
+  Remapper* remapper = e.mapping_ == MappingMode::kByPolygonVertex ? &corners
+                       : e.mapping_ == MappingMode::kByPolygon     ? &polygons
+                                                                   : nullptr;
+  if (!remapper) return;
+  if (e.reference_ == ReferenceMode::kDirect) {
+    remapper->Apply(e.direct_);
+  } else {
+    remapper->Apply(e.index_);
+  }
 }
 
-}  // namespace
-
-bool GeometryConverter::Triangulate(Mesh* mesh) {
+bool TriangulateMesh(Mesh* mesh, int64_t& budget) {
   if (!mesh) return false;
   int polygons = mesh->GetPolygonCount();
   // Every polygon of n >= 3 corners gives n - 2 triangles.
@@ -179,15 +219,15 @@ bool GeometryConverter::Triangulate(Mesh* mesh) {
     if (n >= 3) triangle_count += static_cast<size_t>(n - 2);
   }
   Buffer<int> vertices, starts;
-  std::vector<int> corner_map, polygon_map;
+  auto corner_map = std::make_shared<Buffer<int>>();
+  auto polygon_map = std::make_shared<Buffer<int>>();
   vertices.reserve(3 * triangle_count);
-  corner_map.reserve(3 * triangle_count);
+  corner_map->reserve(3 * triangle_count);
   starts.reserve(triangle_count + 1);
-  polygon_map.reserve(triangle_count);
+  polygon_map->reserve(triangle_count);
   starts.push_back(0);
   std::vector<int> triangles;
   Scratch scratch;
-  int64_t budget = kCornerTestBudget;
   bool complete = true;
   for (int poly = 0; poly < polygons; ++poly) {
     int first = mesh->polygon_starts_[poly];
@@ -201,25 +241,34 @@ bool GeometryConverter::Triangulate(Mesh* mesh) {
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
       for (int c = 0; c < 3; ++c) {
         vertices.push_back(mesh->polygon_vertices_[first + triangles[t + c]]);
-        corner_map.push_back(first + triangles[t + c]);
+        corner_map->push_back(first + triangles[t + c]);
       }
       starts.push_back(static_cast<int>(vertices.size()));
-      polygon_map.push_back(poly);
+      polygon_map->push_back(poly);
     }
   }
-  for (auto& e : mesh->uv_elements_) RemapUV(*e, corner_map, polygon_map);
+  Remapper corners(std::move(corner_map)), by_polygon(std::move(polygon_map));
+  for (auto& e : mesh->uv_elements_) RemapUV(*e, corners, by_polygon);
   for (auto& e : mesh->material_elements_)
-    if (e->mapping_ == MappingMode::kByPolygon) Remap(e->index_, polygon_map);
+    if (e->mapping_ == MappingMode::kByPolygon) by_polygon.Apply(e->index_);
   mesh->polygon_vertices_ = std::move(vertices);
   if (starts.size() == 1) starts.clear();
   mesh->polygon_starts_ = std::move(starts);
   return complete;
 }
 
+}  // namespace
+
+bool GeometryConverter::Triangulate(Mesh* mesh) {
+  int64_t budget = kCornerTestBudget;
+  return TriangulateMesh(mesh, budget);
+}
+
 bool GeometryConverter::Triangulate(Scene* scene, bool, bool) {
   if (!scene) return false;
+  int64_t budget = kCornerTestBudget;
   bool complete = true;
-  for (int i = 0; Mesh* mesh = scene->GetSrcObject<Mesh>(i); ++i) complete &= Triangulate(mesh);
+  for (int i = 0; Mesh* mesh = scene->GetSrcObject<Mesh>(i); ++i) complete &= TriangulateMesh(mesh, budget);
   return complete;
 }
 

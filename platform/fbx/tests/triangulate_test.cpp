@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
+#include "platform/fbx/tests/costly_polygon.h"
 #include "platform/fbx/tests/scenes.h"
 #include "platform/fbx/tests/test_support.h"
 
@@ -27,6 +31,26 @@ Mesh* MakeMesh(Scene* scene, const std::vector<Vector2>& corners) {
   }
   mesh->polygon_starts_ = {0, static_cast<int>(corners.size())};
   return mesh;
+}
+
+// The entries of an array as readers see them.
+std::vector<int> Entries(const LayerElementArray<int>& array) {
+  std::vector<int> entries;
+  for (int i = 0; i < array.GetCount(); ++i) entries.push_back(array.GetAt(i));
+  return entries;
+}
+
+std::vector<std::pair<double, double>> Entries(const LayerElementArray<Vector2>& array) {
+  std::vector<std::pair<double, double>> entries;
+  for (int i = 0; i < array.GetCount(); ++i) entries.emplace_back(array.GetAt(i)[0], array.GetAt(i)[1]);
+  return entries;
+}
+
+std::vector<int> Corners(const Mesh& mesh) {
+  std::vector<int> corners;
+  for (int t = 0; t < mesh.GetPolygonCount(); ++t)
+    for (int c = 0; c < mesh.GetPolygonSize(t); ++c) corners.push_back(mesh.GetPolygonVertex(t, c));
+  return corners;
 }
 
 TEST(Triangulate, polygons_become_triangles_in_their_own_winding) {
@@ -87,12 +111,119 @@ TEST(Triangulate, layer_elements_follow_corners_and_polygons) {
   EXPECT_EQ(corners, (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
   // By polygon vertex: the index array follows the corners.
   LayerElementUV* uv = mesh->GetElementUV(0);
-  EXPECT_EQ(uv->GetIndexArray().data_, (Buffer<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
+  EXPECT_EQ(Entries(uv->GetIndexArray()), (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
   EXPECT_EQ(uv->GetDirectArray().GetCount(), 5);
   // By control point: unchanged.
   EXPECT_EQ(mesh->GetElementUV(1)->GetDirectArray().GetCount(), 5);
   // Material per polygon: repeated for each triangle.
-  EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetIndexArray().data_, (Buffer<int>{1, 1, 0}));
+  EXPECT_EQ(Entries(mesh->GetLayer(0)->GetMaterials()->GetIndexArray()), (std::vector<int>{1, 1, 0}));
+  // Whole elements hold their entries themselves.
+  EXPECT_EQ(uv->GetIndexArray().origins_, nullptr);
+  EXPECT_EQ(mesh->GetLayer(0)->GetMaterials()->GetIndexArray().origins_, nullptr);
+  // Triangles triangulated again stay as they are, and so do their entries.
+  ASSERT_TRUE(GeometryConverter(l->manager).Triangulate(mesh));
+  EXPECT_EQ(Corners(*mesh), corners);
+  EXPECT_EQ(Entries(uv->GetIndexArray()), (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 2, 4}));
+  EXPECT_EQ(Entries(mesh->GetLayer(0)->GetMaterials()->GetIndexArray()), (std::vector<int>{1, 1, 0}));
+}
+
+// Elements that a file may repeat thousands of times: each kept its own
+// copy of the corner or polygon list, however little it held.
+TEST(Triangulate, layer_elements_share_one_list_of_entries_and_empty_ones_stay_empty) {
+  struct ElementCase {
+    const char* what;
+    bool material;
+    MappingMode mapping;
+    ReferenceMode reference;
+    std::vector<double> uv;
+    std::vector<int> index;
+  };
+  constexpr MappingMode kByCorner = MappingMode::kByPolygonVertex, kByPolygon = MappingMode::kByPolygon;
+  constexpr ReferenceMode kDirect = ReferenceMode::kDirect, kIndexed = ReferenceMode::kIndexToDirect;
+  const std::vector<ElementCase> cases = {
+      {"empty UVs by polygon vertex", false, kByCorner, kDirect, {}, {}},
+      {"empty UV indexes by polygon", false, kByPolygon, kIndexed, {0.5, 0.5}, {}},
+      {"one UV by polygon vertex", false, kByCorner, kIndexed, {0.25, 0.5}, {0}},
+      {"one UV by polygon", false, kByPolygon, kDirect, {0.75, 1}, {}},
+      {"empty materials by polygon", true, kByPolygon, kIndexed, {}, {}},
+      {"one material by polygon", true, kByPolygon, kIndexed, {}, {2}},
+  };
+  constexpr int kRepeats = 50;
+  // A quad and a concave pentagon over seven control points.
+  const std::vector<Vector2> points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {3, 2}, {2, 1}};
+  const auto make = [&](Scene* scene) {
+    Mesh* mesh = MakeMesh(scene, points);
+    mesh->polygon_vertices_ = {0, 1, 2, 3, 1, 4, 5, 6, 2};
+    mesh->polygon_starts_ = {0, 4, 9};
+    return mesh;
+  };
+  const auto add = [](Mesh* mesh, const ElementCase& c) {
+    auto set = [&](LayerElement& e, LayerElementArray<int>& index) {
+      e.mapping_ = c.mapping;
+      e.reference_ = c.reference;
+      index.data_.assign(c.index.begin(), c.index.end());
+    };
+    if (c.material) {
+      LayerElementMaterial& e = *mesh->material_elements_.emplace_back(std::make_unique<LayerElementMaterial>());
+      set(e, e.index_);
+    } else {
+      LayerElementUV& e = *mesh->uv_elements_.emplace_back(std::make_unique<LayerElementUV>());
+      set(e, e.index_);
+      e.direct_.values_.assign(c.uv.begin(), c.uv.end());
+    }
+  };
+  for (const ElementCase& c : cases) {
+    Manager* manager = Manager::Create();
+    Scene* scene = Scene::Create(manager, "");
+    // The control: the element once.
+    Mesh* control = make(scene);
+    add(control, c);
+    Mesh* mesh = make(scene);
+    for (int i = 0; i < kRepeats; ++i) add(mesh, c);
+    ASSERT_TRUE(GeometryConverter(manager).Triangulate(scene, true, false)) << c.what;
+    EXPECT_EQ(Corners(*mesh), Corners(*control)) << c.what;
+    std::set<const Buffer<int>*> lists;
+    const auto check = [&](const auto& array, const auto& expected, size_t stored) {
+      EXPECT_EQ(Entries(array), Entries(expected)) << c.what;
+      EXPECT_EQ(static_cast<size_t>(array.Stored()), stored) << c.what;
+      if (stored == 0) EXPECT_EQ(array.GetCount(), 0) << c.what;
+      if (array.origins_) lists.insert(array.origins_.get());
+    };
+    for (const auto& e : mesh->uv_elements_) {
+      check(e->direct_, control->uv_elements_[0]->direct_, c.uv.size() / 2);
+      check(e->index_, control->uv_elements_[0]->index_, c.index.size());
+    }
+    for (const auto& e : mesh->material_elements_)
+      check(e->index_, control->material_elements_[0]->index_, c.index.size());
+    EXPECT_LE(lists.size(), 1u) << c.what;
+    manager->Destroy();
+  }
+}
+
+// One concave polygon that ear clipping cuts otherwise than a fan.
+const std::vector<Vector2> kConcaveL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+
+TEST(Triangulate, one_budget_of_ear_clipping_serves_all_the_meshes_of_a_scene) {
+  const std::vector<int> fan = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+  Manager* manager = Manager::Create();
+  Scene* alone = Scene::Create(manager, "");
+  Mesh* costly_alone = MakeMesh(alone, CrescentPolygon(1024));
+  Mesh* concave_alone = MakeMesh(alone, kConcaveL);
+  GeometryConverter converter(manager);
+  // Each mesh by itself has a budget of its own.
+  ASSERT_TRUE(converter.Triangulate(costly_alone));
+  ASSERT_TRUE(converter.Triangulate(concave_alone));
+  ASSERT_NE(Corners(*concave_alone), fan);
+
+  // In one scene, the costly polygon spends the whole budget: the concave
+  // polygon after it is fanned, as the rest of a mesh whose budget ran out.
+  Scene* scene = Scene::Create(manager, "");
+  Mesh* costly = MakeMesh(scene, CrescentPolygon(1024));
+  Mesh* concave = MakeMesh(scene, kConcaveL);
+  ASSERT_TRUE(converter.Triangulate(scene, true, false));
+  EXPECT_EQ(Corners(*costly), Corners(*costly_alone));
+  EXPECT_EQ(Corners(*concave), fan);
+  manager->Destroy();
 }
 
 }  // namespace
