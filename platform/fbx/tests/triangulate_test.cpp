@@ -186,7 +186,9 @@ TEST(Triangulate, layer_elements_share_one_list_of_entries_and_empty_ones_stay_e
     const auto check = [&](const auto& array, const auto& expected, size_t stored) {
       EXPECT_EQ(Entries(array), Entries(expected)) << c.what;
       EXPECT_EQ(static_cast<size_t>(array.Stored()), stored) << c.what;
-      if (stored == 0) EXPECT_EQ(array.GetCount(), 0) << c.what;
+      if (stored == 0) {
+        EXPECT_EQ(array.GetCount(), 0) << c.what;
+      }
       if (array.origins_) lists.insert(array.origins_.get());
     };
     for (const auto& e : mesh->uv_elements_) {
