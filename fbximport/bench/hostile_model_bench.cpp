@@ -25,18 +25,6 @@
 
 namespace {
 
-long StatusKb(const char* key) {
-  long kb = -1;
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return kb;
-  char line[256];
-  const size_t length = std::strlen(key);
-  while (std::fgets(line, sizeof(line), f)) {
-    if (std::strncmp(line, key, length) == 0 && std::sscanf(line + length, "%ld", &kb) == 1) break;
-  }
-  std::fclose(f);
-  return kb;
-}
 
 void OpenHostile(benchmark::State& state, const std::function<std::string(int)>& file) {
   const int scale = static_cast<int>(state.range(0));
@@ -89,7 +77,7 @@ void SharedMaterialName(benchmark::State& state) {
 }  // namespace
 
 int HostileSingleMain(const char* path) {
-  const long before = StatusKb("VmRSS:");
+  const long before = fbxbench::StatusKb("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
   CVelmora3D scene;
   g_pScene = &scene;
@@ -102,7 +90,7 @@ int HostileSingleMain(const char* path) {
   }
   g_pScene = nullptr;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%f %f %zu\n", (StatusKb("VmHWM:") - before) / 1024.0, ms, models);
+  std::printf("%f %f %zu\n", (fbxbench::StatusKb("VmHWM:") - before) / 1024.0, ms, models);
   return 0;
 }
 

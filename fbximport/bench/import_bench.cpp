@@ -31,18 +31,6 @@ namespace {
 
 std::string g_self;
 
-long StatusKb(const char* key) {
-  long kb = -1;
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return kb;
-  char line[256];
-  const size_t length = std::strlen(key);
-  while (std::fgets(line, sizeof(line), f)) {
-    if (std::strncmp(line, key, length) == 0 && std::sscanf(line + length, "%ld", &kb) == 1) break;
-  }
-  std::fclose(f);
-  return kb;
-}
 
 // A model file imported by the loader and the model builder into a scene
 // of its own, which is the global scene while it lives.
@@ -69,11 +57,11 @@ bool ImportWhole(const std::string& path) {
 // "fbximport_bench --single reader|import PATH": what one load adds to the
 // resident set at its peak (MB) and its time (ms), in a fresh process.
 int SingleMain(const char* which, const char* path) {
-  const long before = StatusKb("VmRSS:");
+  const long before = fbxbench::StatusKb("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
   const bool ok = std::strcmp(which, "reader") == 0 ? fbxbench::ReaderLoad(path) : ImportWhole(path);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%f %f\n", ok ? (StatusKb("VmHWM:") - before) / 1024.0 : -1.0, ms);
+  std::printf("%f %f\n", ok ? (fbxbench::StatusKb("VmHWM:") - before) / 1024.0 : -1.0, ms);
   return ok ? 0 : 1;
 }
 

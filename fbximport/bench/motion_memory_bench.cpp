@@ -24,6 +24,7 @@
 #include "fbximport/bench/generated_files.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
+#include "platform/fbx/bench/fresh_process.h"
 #include "platform/fbx/manager.h"
 #include "platform/framework/message_box.h"
 #include "scene/velmora3d.h"
@@ -37,18 +38,6 @@ std::string TempPath(const std::string& name) {
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-long StatusKb(const char* key) {
-  long kb = -1;
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return kb;
-  char line[256];
-  const size_t length = std::strlen(key);
-  while (std::fgets(line, sizeof(line), f)) {
-    if (std::strncmp(line, key, length) == 0 && std::sscanf(line + length, "%ld", &kb) == 1) break;
-  }
-  std::fclose(f);
-  return kb;
-}
 
 struct Outcome {
   double peakMb = -1;  // what the work added to the resident set at its peak
@@ -68,12 +57,12 @@ Outcome InChild(const std::function<double()>& work) {
       std::fputs("5", f);  // resets VmHWM to the current resident set
       std::fclose(f);
     }
-    const long before = StatusKb("VmRSS:");
+    const long before = fbxbench::StatusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     Outcome outcome;
     outcome.value = work();
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.peakMb = (StatusKb("VmHWM:") - before) / 1024.0;
+    outcome.peakMb = (fbxbench::StatusKb("VmHWM:") - before) / 1024.0;
     (void)!write(pipeEnds[1], &outcome, sizeof outcome);
     _exit(0);
   }

@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace fbxbench {
 
 std::string FreshRunOutput(const std::string& self, const std::string& which, const std::string& path) {
@@ -21,6 +24,19 @@ std::string FreshRunOutput(const std::string& self, const std::string& which, co
   close(fds[0]);
   waitpid(pid, nullptr, 0);
   return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+}
+
+long StatusKb(const char* field) {
+  long kb = -1;
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return kb;
+  char line[256];
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof(line), f)) {
+    if (std::strncmp(line, field, length) == 0 && std::sscanf(line + length, "%ld", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb;
 }
 
 }  // namespace fbxbench

@@ -10,4 +10,9 @@ namespace fbxbench {
 // output (at most 127 bytes); empty when it could not run.
 std::string FreshRunOutput(const std::string& self, const std::string& which, const std::string& path);
 
+// A field of this process's /proc/self/status in kB ("VmRSS:" now,
+// "VmHWM:" at its peak, which starts afresh with exec); -1 when it cannot
+// be read.
+long StatusKb(const char* field);
+
 }  // namespace fbxbench

@@ -80,20 +80,6 @@ std::vector<uint8_t> LegacyTextureElements(int polygons, int elements) {
   return fbx::testing::WriteBinary(doc.root, options);
 }
 
-long StatusKb(const char* field) {
-  long kb = -1;
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return kb;
-  char line[256];
-  const size_t length = std::strlen(field);
-  while (std::fgets(line, sizeof(line), f))
-    if (std::strncmp(line, field, length) == 0) {
-      std::sscanf(line + length, "%ld", &kb);
-      break;
-    }
-  std::fclose(f);
-  return kb;
-}
 
 // "fbx_structure_bench --single read PATH": one read into a scene; prints
 // the memory it added at its peak (MB) and its time (ms).
@@ -103,14 +89,14 @@ int SingleMain(const char* path) {
   alarm(60);
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const long before = StatusKb("VmRSS:");
+  const long before = fbxbench::StatusKb("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
   fbx::Manager* manager = fbx::Manager::Create();
   fbx::Importer* importer = fbx::Importer::Create(manager, "");
   bool ok = importer->InitializeFromMemory(bytes.data(), bytes.size());
   if (ok) ok = importer->Import(fbx::Scene::Create(manager, "scene"));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const long peak = StatusKb("VmHWM:");
+  const long peak = fbxbench::StatusKb("VmHWM:");
   manager->Destroy();
   std::printf("%f %f\n", ok ? (peak - before) / 1024.0 : -1.0, ms);
   return ok ? 0 : 1;
