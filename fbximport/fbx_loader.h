@@ -164,9 +164,18 @@ class CFbxLoader final : public NodeMatrixProvider {
 
 // The file name and UV-set name of each texture, worked out once per
 // texture however many channels, layers and materials link it. The names
-// are views of the scene's texts, valid while the scene lives.
+// are views of the scene's texts, valid while the scene lives. A texture
+// without a file name is followed through its inputs to the first that has
+// one; these walks together visit at most `walkSteps` textures (a graph of
+// real shaders takes a few per texture; a chain of thousands of textures,
+// each linked to a material, would otherwise take the square of its
+// length), and a texture whose walk finds the budget spent reads as
+// naming no file.
+inline constexpr size_t kTextureWalkSteps = size_t{1} << 22;
+
 class TextureFiles {
  public:
+  explicit TextureFiles(size_t walkSteps = kTextureWalkSteps) : walkSteps_(walkSteps) {}
   struct File {
     std::string_view name;
     std::string_view uvSet;
@@ -175,13 +184,13 @@ class TextureFiles {
 
  private:
   std::unordered_map<const fbx::FileTexture*, File> files_;
+  size_t walkSteps_;
 };
 
 // Material extraction (free functions; ReadMaterial is called by Load).
 // The channel's colour as three doubles: the colour property times the
 // factor property when both exist, else (0, 0, 0); the textures connected
-// to the colour property go into `channel`, their names through `files`,
-// those of a layered texture linked to it more than once only once.
+// to the colour property go into `channel`, their names through `files`.
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
                                  TextureFiles& files, MaterialChannel& channel);
 ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material, TextureFiles& files);

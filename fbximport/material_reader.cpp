@@ -22,11 +22,13 @@ std::string_view ShaderFileName(const fbx::FileTexture& node) {
 // feeds: the bitmap sits further down ("3dsMax|parameters|sourceMap" of an
 // output selector, for one). The texture that names a file for `texture`:
 // itself when it does, else the first one met walking its inputs depth
-// first in connection order; null when none does.
-const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string_view& fileName) {
+// first in connection order; null when none does, or when the walk has
+// visited `steps` textures (each visit spends one).
+const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string_view& fileName, size_t& steps) {
   std::vector<const fbx::FileTexture*> pending{&texture};
   std::unordered_set<const fbx::FileTexture*> seen{&texture};
-  while (!pending.empty()) {
+  while (!pending.empty() && steps > 0) {
+    --steps;
     const fbx::FileTexture* node = pending.back();
     pending.pop_back();
     fileName = node->GetFileName();
@@ -73,7 +75,7 @@ void ReadShaderMaterial(const fbx::SurfaceMaterial& material, const fbx::Impleme
 const TextureFiles::File& TextureFiles::Of(const fbx::FileTexture& texture) {
   const auto [it, added] = files_.try_emplace(&texture);
   if (added) {
-    const fbx::FileTexture* source = FileSource(texture, it->second.name);
+    const fbx::FileTexture* source = FileSource(texture, it->second.name, walkSteps_);
     it->second.uvSet = (source ? *source : texture).FindProperty("UVSet").Get<std::string_view>();
   }
   return it->second;

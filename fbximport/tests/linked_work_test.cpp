@@ -107,6 +107,28 @@ TEST(LinkedWork, ATextureInManyLayersIsOneStoredName) {
   }
 }
 
+// A chain of textures without files, each linked to the material, ends at
+// one that names a file: every walk down the chain counts against one
+// budget for the whole load, so the first textures find the file and those
+// whose walk finds the budget spent name none.
+TEST(LinkedWork, TextureWalksStopWhenTheLoadsBudgetIsSpent) {
+  constexpr int kChain = 6;
+  fbxtest::FbxText text;
+  text.Object(fbxtest::Material(10, "m", "lambert", {}));
+  for (int i = 0; i <= kChain; ++i) {
+    text.Object(fbxtest::FileTexture(100 + i, "t" + std::to_string(i), i == kChain ? "end.png" : ""));
+    if (i < kChain) text.Connect(100 + i, 10, "DiffuseColor").Connect(101 + i, 100 + i, "Input");
+  }
+  const auto loader = Loaded("chain.fbx", text.Text());
+  // The walks from t0 and t1 visit 7 and 6 textures; t2's finds 2 left.
+  TextureFiles files(15);
+  MaterialChannel channel;
+  ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", files, channel);
+  ASSERT_EQ(channel.textures.size(), 1u);
+  const std::vector<std::string_view> expected{"end.png", "end.png", "", "", "", ""};
+  EXPECT_EQ(channel.textures.begin()->second, expected);
+}
+
 TEST(LinkedWork, ASkinSharedByMeshesIsGatheredOnce) {
   const auto loader = Loaded("shared_skin.fbx", fbxtest::SharedSkinFile(4, 3, 2, 1, 5));
   ASSERT_EQ(loader->m_meshes.size(), 4u);
