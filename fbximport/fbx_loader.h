@@ -171,7 +171,7 @@ class CFbxLoader final : public NodeMatrixProvider {
 // each linked to a material, would otherwise take the square of its
 // length), and a texture whose walk finds the budget spent reads as
 // naming no file.
-inline constexpr size_t kTextureWalkSteps = size_t{1} << 22;
+inline constexpr size_t kTextureWalkSteps = size_t{1} << 20;
 
 class TextureFiles {
  public:
