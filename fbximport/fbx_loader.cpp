@@ -58,15 +58,19 @@ bool CFbxLoader::Load(const char* path) {
     }
 
     // Materials first: the mesh reader looks triangle materials up by name.
-    // What the mesh records would hold of names and bind matrices is
-    // counted before any is read, the names only as far as the limit.
+    // What the mesh records would hold of names and bind matrices, and the
+    // influences their skins would gather, are counted before any is read,
+    // the names only as far as the limit.
     const int meshCount = m_pScene->GetSrcObjectCount<fbx::Mesh>();
     SharedMeshParts shared;
+    size_t influences = 0;
     for (int i = 0; i < meshCount; ++i) {
       const fbx::Mesh& mesh = *m_pScene->GetSrcObject<fbx::Mesh>(i);
       const fbx::Node* node = mesh.GetNode(0);
       const size_t name = node ? strnlen(node->GetName(), kRecordTextLimit - recordText + 1) : 0;
       if (overLimit(name) || overLimit(shared.skins.RecordBytes(mesh))) return Refuse();
+      influences += shared.skins.InfluencesToGather(mesh);
+      if (influences > kInfluenceLimit) return Refuse();
     }
     m_meshes.reserve(meshCount);
     for (int i = 0; i < meshCount; ++i) m_meshes.push_back(ReadMesh(*m_pScene->GetSrcObject<fbx::Mesh>(i), shared));
@@ -81,7 +85,7 @@ bool CFbxLoader::Load(const char* path) {
 
 bool CFbxLoader::Refuse() {
   Clear();
-  m_loadStatus = {fbx::ErrorKind::kLimit, "the names and bind matrices of the meshes and materials are too large", 0};
+  m_loadStatus = {fbx::ErrorKind::kLimit, "the meshes' and materials' records or skins are too large", 0};
   return false;
 }
 

@@ -24,6 +24,13 @@
 // file could otherwise ask for gigabytes; real files hold a few megabytes.
 inline constexpr size_t kRecordTextLimit = size_t{64} << 20;
 
+// The most skin influences (a cluster's control-point numbers) that reading
+// a model file's meshes may gather, each skin once: about a second's work.
+// A real file names each influence in an array of its own, so it would
+// need hundreds of megabytes of arrays to reach it; a crafted one can link
+// one large cluster to thousands of skins.
+inline constexpr size_t kInfluenceLimit = size_t{1} << 28;
+
 // What the meshes of one model scene share, read once for all of them
 // rather than per mesh: their skins, and per node its inverse rest matrix
 // and the positions of its materials in the material records.
@@ -51,7 +58,8 @@ class CFbxLoader final : public NodeMatrixProvider {
   // the model scene, triangulates it and reads its material and mesh
   // records. Called once per loader. False when the file cannot be opened
   // or is no FBX file, and (with a kLimit status) when the records would
-  // hold more than kRecordTextLimit bytes of names and bind matrices; the
+  // hold more than kRecordTextLimit bytes of names and bind matrices or the
+  // skins would gather more than kInfluenceLimit influences; the
   // records then stay empty. Shows no message; what went wrong is kept in
   // m_loadStatus.
   bool Load(const char* path);
@@ -122,8 +130,8 @@ class CFbxLoader final : public NodeMatrixProvider {
   uint64_t m_animationWork = 0;
 
  private:
-  // Clears, and notes that the records would hold more than
-  // kRecordTextLimit; false.
+  // Clears, and notes that the records would pass kRecordTextLimit or
+  // kInfluenceLimit; false.
   bool Refuse();
 
   // The position in the material records of the first material bearing

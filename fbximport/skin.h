@@ -57,12 +57,10 @@ void FinishGathering(SkinVertex& gathering);
 SkinVertex MakeSkinVertex(std::span<const BoneInfluence> influences);
 
 // The reader of the first skin of each mesh of one scene. Meshes may share
-// a skin and a skin may link one cluster many times: each skin's bones and
-// control-point influences are read once (again only for a mesh of more
-// control points than any before it), its bind matrices once per geometric
-// transform met in a row, and a cluster's influences are gathered at most
-// four times per skin (a fifth link could not be among the four strongest
-// of any point). The reader refers to the scene, which must outlive it.
+// a skin: each skin's bones and control-point influences are read once
+// (again only for a mesh of more control points than any before it), and
+// its bind matrices once per geometric transform met in a row. The reader
+// refers to the scene, which must outlive it.
 class SkinReader {
  public:
   SkinReader();
@@ -80,6 +78,12 @@ class SkinReader {
   // names and two matrices per cluster. Asked for every mesh before any is
   // read, it lets each skin be gathered once, for its largest mesh.
   size_t RecordBytes(const fbx::Mesh& mesh);
+  // The influences that reading `mesh` gathers when its skin has not been
+  // met by this call before: one per control-point number of the skin's
+  // clusters within the palette; 0 for a skin met before or no skin.
+  // Asked with RecordBytes for every mesh before any is read, it gives
+  // what reading them all gathers.
+  size_t InfluencesToGather(const fbx::Mesh& mesh);
   // The influences gathered so far, one per control-point number of a
   // cluster.
   size_t GatheredInfluences() const { return gathered_; }

@@ -73,6 +73,10 @@ struct SkinReader::SkinRecord {
   std::vector<const char*> boneNames;
   // What a mesh's record holds of the skin: the names and the matrices.
   size_t recordBytes = 0;
+  // The control-point numbers of the clusters within the palette, and
+  // whether InfluencesToGather has given them.
+  size_t influences = 0;
+  bool influencesCounted = false;
   // The control points of the largest mesh met that the skin deforms, and
   // once gathered for them, the finished skin record of each (of fewer
   // when no cluster names the last ones, which are unskinned).
@@ -102,6 +106,7 @@ SkinReader::SkinRecord& SkinReader::Record(const fbx::Skin& skin) {
     record.clusters.push_back(cluster);
     record.boneNames.push_back(link ? link->GetName() : "");
     record.recordBytes += std::strlen(record.boneNames.back()) + 2 * sizeof(Matrix4);
+    if (i < kBonePaletteSize) record.influences += static_cast<size_t>(cluster->GetControlPointIndicesCount());
   }
   return record;
 }
@@ -155,6 +160,13 @@ size_t SkinReader::RecordBytes(const fbx::Mesh& mesh) {
   if (!skin) return 0;
   ++skin->unread;
   return skin->recordBytes;
+}
+
+size_t SkinReader::InfluencesToGather(const fbx::Mesh& mesh) {
+  SkinRecord* skin = FirstSkin(mesh);
+  if (!skin || skin->influencesCounted) return 0;
+  skin->influencesCounted = true;
+  return skin->influences;
 }
 
 std::vector<SkinVertex> SkinReader::Read(const fbx::Mesh& mesh, ImportedMesh& record) {

@@ -61,6 +61,9 @@ void SharedSkin(benchmark::State& state) {
 void ClusterLinkedManyTimes(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbxtest::SharedSkinFile(300 * scale, 1, 100000, 128, 10); });
 }
+void SkinsSharingACluster(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbxtest::SkinsSharingAClusterFile(2500 * scale, 100000); });
+}
 void UnboundClusters(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbxtest::UnboundClustersFile(50 * scale, 3000); });
 }
@@ -100,6 +103,7 @@ HOSTILE(SharedTextureOnManyMaterials);
 HOSTILE(LayerLinkedManyTimes);
 HOSTILE(SharedSkin);
 HOSTILE(ClusterLinkedManyTimes);
+HOSTILE(SkinsSharingACluster);
 HOSTILE(UnboundClusters);
 HOSTILE(BindingTable);
 HOSTILE(SharedNodeName);

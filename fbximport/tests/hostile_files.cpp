@@ -1,6 +1,7 @@
 #include "fbximport/tests/hostile_files.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "fbximport/tests/fbx_text.h"
 
@@ -93,6 +94,23 @@ std::string SharedSkinFile(int meshes, int clusters, int indexes, int repeats, i
     for (int r = 0; r < repeats; ++r) text.Connect(kClusters + i, 2);
   }
   for (int i = 0; i < meshes; ++i) text.Object(Triangle(kGeometries + i)).Connect(2, kGeometries + i);
+  return text.Text();
+}
+
+std::string SkinsSharingAClusterFile(int skins, int indexes) {
+  FbxText text;
+  text.Object(Model(1, "bone", "LimbNode")).Connect(1, kRoot);
+  std::vector<double> points, weights;
+  for (int i = 0; i < indexes; ++i) {
+    points.push_back(i);
+    weights.push_back(0.5);
+  }
+  const std::vector<double> link = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  text.Object(Cluster(kClusters, "c", points, weights, link)).Connect(1, kClusters);
+  for (int i = 0; i < skins; ++i) {
+    text.Object(Skin(kLayers + i, "skin")).Connect(kClusters, kLayers + i);
+    text.Object(Triangle(kGeometries + i)).Connect(kLayers + i, kGeometries + i);
+  }
   return text.Text();
 }
 

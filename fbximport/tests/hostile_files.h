@@ -30,6 +30,10 @@ std::string BindingTableFile(int entries, int textures, int folderBytes);
 // times.
 std::string SharedSkinFile(int meshes, int clusters, int indexes, int repeats, int nameBytes);
 
+// `skins` Skins, each deforming a geometry of its own and each holding the
+// same Cluster, which binds one bone to control points 0 to `indexes` - 1.
+std::string SkinsSharingAClusterFile(int skins, int indexes);
+
 // `clusters` distinct Clusters without Transform, each linked `repeats`
 // times to one Skin, which is linked `repeats` times to a NodeAttribute and
 // to nothing else.

@@ -156,6 +156,23 @@ TEST(LinkedWork, ClustersWhoseSkinDeformsNoMeshAreBoundAtTheOrigin) {
   EXPECT_EQ(single->m_pScene->GetSrcObjectCount<fbx::Cluster>(), 3);
 }
 
+// One cluster of 100,000 control points in 2,700 skins would be gathered
+// 270 million times, past kInfluenceLimit: the file is refused before any
+// is gathered. In 20 skins it opens.
+TEST(LinkedWork, SkinsThatWouldGatherMoreThanTheLimitOfInfluencesAreRefused) {
+  static_assert(2700 * 100000 > kInfluenceLimit && 20 * 100000 < kInfluenceLimit);
+  CFbxLoader refused;
+  EXPECT_FALSE(refused.Load(
+      fbxtest::WriteTempFile("shared_cluster.fbx", fbxtest::SkinsSharingAClusterFile(2700, 100000)).c_str()));
+  EXPECT_EQ(refused.m_loadStatus.kind, fbx::ErrorKind::kLimit);
+  EXPECT_TRUE(refused.m_meshes.empty());
+  CFbxLoader fits;
+  EXPECT_TRUE(
+      fbxtest::LoadChecked(fits, fbxtest::WriteTempFile("fits.fbx", fbxtest::SkinsSharingAClusterFile(20, 100000))));
+  ASSERT_EQ(fits.m_meshes.size(), 20u);
+  EXPECT_EQ(fits.m_meshes[19].boneNames, std::vector<std::string>{"bone"});
+}
+
 TEST(LinkedWork, RecordsThatWouldRepeatMoreThanTheLimitOfNamesAreRefused) {
   // 70 meshes on one node of a 1 MiB name: 70 MiB of mesh names.
   SceneUnderTest test;
