@@ -51,10 +51,8 @@ bool CFbxLoader::Load(const char* path) {
       m_materialRecords.push_back(ReadMaterial(*m_pScene->GetMaterial(i), textureFiles));
       const ImportedMaterial& record = m_materialRecords.back();
       if (overLimit(record.name.size() + record.diffuseTexture.size())) return Refuse();
-      m_materialIndex.emplace(record.name, i);
-    }
-    for (int i = 0; i < materialCount; ++i) {
-      m_materialOfObject.emplace(m_pScene->GetMaterial(i), m_materialIndex.at(m_materialRecords[i].name));
+      const int32_t first = m_materialIndex.emplace(record.name, i).first->second;
+      m_materialOfObject.emplace(m_pScene->GetMaterial(i), first);
     }
 
     // Materials first: the mesh reader looks triangle materials up by name.
@@ -68,8 +66,9 @@ bool CFbxLoader::Load(const char* path) {
       const fbx::Mesh& mesh = *m_pScene->GetSrcObject<fbx::Mesh>(i);
       const fbx::Node* node = mesh.GetNode(0);
       const size_t name = node ? strnlen(node->GetName(), kRecordTextLimit - recordText + 1) : 0;
-      if (overLimit(name) || overLimit(shared.skins.RecordBytes(mesh))) return Refuse();
-      influences += shared.skins.InfluencesToGather(mesh);
+      const SkinReader::Cost skin = shared.skins.Count(mesh);
+      if (overLimit(name) || overLimit(skin.recordBytes)) return Refuse();
+      influences += skin.influences;
       if (influences > kInfluenceLimit) return Refuse();
     }
     m_meshes.reserve(meshCount);

@@ -74,16 +74,18 @@ class SkinReader {
   // record per control point (empty when the mesh has no skin).
   // Control-point numbers of a cluster outside the mesh are skipped.
   std::vector<SkinVertex> Read(const fbx::Mesh& mesh, ImportedMesh& record);
-  // The bytes that Read appends to the record of `mesh`: its skin's bone
-  // names and two matrices per cluster. Asked for every mesh before any is
-  // read, it lets each skin be gathered once, for its largest mesh.
-  size_t RecordBytes(const fbx::Mesh& mesh);
-  // The influences that reading `mesh` gathers when its skin has not been
-  // met by this call before: one per control-point number of the skin's
-  // clusters within the palette; 0 for a skin met before or no skin.
-  // Asked with RecordBytes for every mesh before any is read, it gives
-  // what reading them all gathers.
-  size_t InfluencesToGather(const fbx::Mesh& mesh);
+  // What reading `mesh` costs: the bytes that Read appends to its record
+  // (its skin's bone names and two matrices per cluster), and the
+  // influences it gathers when this is the first mesh of its skin counted
+  // (one per control-point number of the skin's clusters within the
+  // palette; 0 for a skin counted before). Asked for every mesh before
+  // any is read, it lets each skin be gathered once, for its largest mesh,
+  // and gives what reading them all gathers.
+  struct Cost {
+    size_t recordBytes = 0;
+    size_t influences = 0;
+  };
+  Cost Count(const fbx::Mesh& mesh);
   // The influences gathered so far, one per control-point number of a
   // cluster.
   size_t GatheredInfluences() const { return gathered_; }

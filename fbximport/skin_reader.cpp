@@ -73,18 +73,16 @@ struct SkinReader::SkinRecord {
   std::vector<const char*> boneNames;
   // What a mesh's record holds of the skin: the names and the matrices.
   size_t recordBytes = 0;
-  // The control-point numbers of the clusters within the palette, and
-  // whether InfluencesToGather has given them.
+  // The control-point numbers of the clusters within the palette.
   size_t influences = 0;
-  bool influencesCounted = false;
   // The control points of the largest mesh met that the skin deforms, and
   // once gathered for them, the finished skin record of each (of fewer
   // when no cluster names the last ones, which are unskinned).
   int pointCount = 0;
   bool gathered = false;
   std::vector<SkinVertex> byPoint;
-  // Meshes counted by RecordBytes and not read yet: the last one read
-  // takes byPoint rather than a copy.
+  // Meshes counted by Count and not read yet: the last one read takes
+  // byPoint rather than a copy.
   int unread = 0;
   // The bind matrices per cluster for the geometric transform read last.
   bool hasMatrices = false;
@@ -155,18 +153,10 @@ SkinReader::SkinRecord* SkinReader::FirstSkin(const fbx::Mesh& mesh) {
   return &record;
 }
 
-size_t SkinReader::RecordBytes(const fbx::Mesh& mesh) {
+SkinReader::Cost SkinReader::Count(const fbx::Mesh& mesh) {
   SkinRecord* skin = FirstSkin(mesh);
-  if (!skin) return 0;
-  ++skin->unread;
-  return skin->recordBytes;
-}
-
-size_t SkinReader::InfluencesToGather(const fbx::Mesh& mesh) {
-  SkinRecord* skin = FirstSkin(mesh);
-  if (!skin || skin->influencesCounted) return 0;
-  skin->influencesCounted = true;
-  return skin->influences;
+  if (!skin) return {};
+  return {skin->recordBytes, ++skin->unread == 1 ? skin->influences : 0};
 }
 
 std::vector<SkinVertex> SkinReader::Read(const fbx::Mesh& mesh, ImportedMesh& record) {

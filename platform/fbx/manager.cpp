@@ -92,8 +92,6 @@ bool Importer::Import(Scene* scene, bool) {
   document_.version = document.version;
   initialized_ = false;
   BuildScene(document, *scene);
-  // Building the scene has limits of its own (see BuildScene).
-  if (document.error) status_ = document.error;
   return !document.error;
 }
 

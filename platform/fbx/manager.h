@@ -57,9 +57,7 @@ class Importer : public Object {
   bool InitializeFromMemory(const void* data, size_t size, IOSettings* settings = nullptr);
 
   // Fills `scene` (which should be empty) with the file's content. False
-  // when the file was damaged or passed a limit of the scene's (see
-  // BuildScene): the scene then holds what could be read, and GetStatus()
-  // says why.
+  // when the file was damaged: the scene then holds what could be read.
   // Once per Initialize (a second call returns false). Always blocking;
   // `non_blocking` is ignored.
   bool Import(Scene* scene, bool non_blocking = false);

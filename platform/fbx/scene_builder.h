@@ -10,9 +10,7 @@
 namespace fbx {
 
 // Fills the empty `scene` from `doc`. Records it does not understand are
-// skipped; broken references are dropped. A file whose animation would
-// make more than four channels per connection record (beyond 65,536) gets
-// no channel, and `doc.error` becomes a kLimit error. Large index arrays are moved out
+// skipped; broken references are dropped. Large index arrays are moved out
 // of `doc` rather than copied, so the document is spent afterwards.
 void BuildScene(Document& doc, Scene& scene);
 
