@@ -1,5 +1,6 @@
 // Draw groups, their vertex buffers and the bone palette.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gpu/device.h"
@@ -11,19 +12,28 @@
 
 namespace {
 
-// The group of `material` in `groups` (the first, as materials are unique
-// there), or null. Faces come in runs of one material, so the group found
-// last is tried first.
-Submesh* FindGroup(std::vector<Submesh>& groups, int material, size_t& last) {
-  if (last < groups.size() && groups[last].material == material) return &groups[last];
-  for (size_t g = 0; g < groups.size(); ++g) {
-    if (groups[g].material == material) {
-      last = g;
-      return &groups[g];
-    }
+// The draw group of each material, in order of first use. Faces come in runs
+// of one material, so the group found last is tried first; the index keeps
+// a model whose faces cycle through thousands of materials from scanning
+// them all at every face.
+class GroupIndex {
+ public:
+  explicit GroupIndex(std::vector<Submesh>& groups) : groups_(groups) {}
+
+  // The group of `material`, made at the end of the list when it has none.
+  size_t Of(int material) {
+    if (last_ < groups_.size() && groups_[last_].material == material) return last_;
+    const auto [at, made] = index_.try_emplace(material, groups_.size());
+    if (made) groups_.push_back(Submesh{{}, nullptr, material});
+    last_ = at->second;
+    return last_;
   }
-  return nullptr;
-}
+
+ private:
+  std::vector<Submesh>& groups_;
+  std::unordered_map<int, size_t> index_;
+  size_t last_ = 0;
+};
 
 }  // namespace
 
@@ -36,19 +46,16 @@ gpu::HRESULT CModel::BuildVertexBuffers(gpu::Device* device) {
   // million triangles would otherwise copy its lists again and again as
   // they grow.
   std::vector<size_t> counts;
-  size_t last = 0;
+  GroupIndex groups(m_submeshes);
   for (const CFace& face : m_faces) {
-    if (FindGroup(m_submeshes, face.m_material, last) == nullptr) {
-      m_submeshes.push_back(Submesh{{}, nullptr, face.m_material});
-      counts.push_back(0);
-      last = m_submeshes.size() - 1;
-    }
-    counts[last] += TriangleCorners(face.m_indices.size()).size();
+    const size_t group = groups.Of(face.m_material);
+    if (group == counts.size()) counts.push_back(0);
+    counts[group] += TriangleCorners(face.m_indices.size()).size();
   }
   for (size_t g = 0; g < m_submeshes.size(); ++g) ReservePopulated(m_submeshes[g].vertices, counts[g]);
 
   for (const CFace& face : m_faces) {
-    std::vector<MeshVertex>& vertices = FindGroup(m_submeshes, face.m_material, last)->vertices;
+    std::vector<MeshVertex>& vertices = m_submeshes[groups.Of(face.m_material)].vertices;
     for (const int c : TriangleCorners(face.m_indices.size())) {
       const int v = face.m_indices[static_cast<size_t>(c)];
       MeshVertex& vertex = vertices.emplace_back();
@@ -60,22 +67,28 @@ gpu::HRESULT CModel::BuildVertexBuffers(gpu::Device* device) {
     }
   }
 
+  // Buffers are made from the last group to the first, and groups without
+  // vertices dropped; the groups kept so far gather at the end of the list,
+  // so that dropping costs one move per group, not a shift of all behind it.
+  const auto at = [this](size_t i) { return m_submeshes.begin() + static_cast<std::ptrdiff_t>(i); };
+  size_t kept = m_submeshes.size();  // [kept, size) holds the groups done
   for (size_t i = m_submeshes.size(); i-- > 0;) {
     Submesh& group = m_submeshes[i];
-    if (group.vertices.empty()) {
-      m_submeshes.erase(m_submeshes.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
+    if (group.vertices.empty()) continue;
     gpu::BufferDesc desc;
     desc.byteWidth = sizeof(MeshVertex) * group.vertices.size();
     desc.usage = gpu::Usage::Default;
     desc.bind = gpu::BindFlag::VertexBuffer;
     desc.cpuWrite = false;
     if (device == nullptr || !device->CreateBuffer(desc, group.vertices.data(), &group.vertexBuffer)) {
+      // This group and those before it stay as they are, empty ones too.
       group.vertexBuffer = nullptr;
+      m_submeshes.erase(at(i + 1), at(kept));
       return gpu::E_FAIL;
     }
+    if (--kept != i) m_submeshes[kept] = std::move(group);
   }
+  m_submeshes.erase(at(0), at(kept));
   return gpu::S_OK;
 }
 

@@ -85,7 +85,9 @@ class CVelmora3D : public framework::Object {
   // order; a model that fails does not stop the next.
   void BuildAllBuffers();
   // Loads the texture of every material with a texture path, in list order;
-  // each failure shows its own message and the walk goes on.
+  // each failure shows its own message and the walk goes on. Materials that
+  // name the same path share one view, read once, each holding a reference
+  // of its own (released by its LoadTexture or Reset).
   void LoadAllTextures();
 
   // Graphics set-up and drawing (render library). InitDevice makes the

@@ -76,12 +76,49 @@ TEST_F(TextureLoading, LoadAllTexturesSkipsMaterialsWithoutAPath) {
   scene.m_materials[2].m_texturePath = image_;
   scene.LoadAllTextures();
   EXPECT_NE(scene.m_materials[0].m_pTextureView, nullptr);
-  EXPECT_NE(scene.m_materials[2].m_pTextureView, nullptr);
+  EXPECT_EQ(scene.m_materials[2].m_pTextureView, scene.m_materials[0].m_pTextureView);
   EXPECT_EQ(destroyed, 0);
   const int live = gpu::Resource::LiveCount();
   scene.Reset();
   EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(gpu::Resource::LiveCount(), live - 3);
+  EXPECT_EQ(gpu::Resource::LiveCount(), live - 2);
+  scene.m_pDevice = nullptr;
+}
+
+TEST_F(TextureLoading, MaterialsNamingOneFileShareOneViewThatEachReleases) {
+  CVelmora3D scene;
+  scene.m_pDevice = gpu_.device;
+  scene.m_materials.resize(4);
+  for (CMaterial& material : scene.m_materials) material.m_texturePath = image_;
+  const int before = gpu::Resource::LiveCount();
+  scene.LoadAllTextures();
+  const int oneFile = gpu::Resource::LiveCount() - before;
+  EXPECT_GT(oneFile, 0);
+  for (const CMaterial& material : scene.m_materials) EXPECT_EQ(material.m_pTextureView, scene.m_materials[0].m_pTextureView);
+
+  // A material reloaded alone (after its dialog) reads the file afresh and
+  // leaves the others' view alive.
+  EXPECT_TRUE(scene.m_materials[1].LoadTexture(gpu_.device));
+  EXPECT_NE(scene.m_materials[1].m_pTextureView, scene.m_materials[0].m_pTextureView);
+  EXPECT_EQ(gpu::Resource::LiveCount() - before, 2 * oneFile);
+  EXPECT_EQ(scene.m_materials[3].m_pTextureView->Width(), 2);
+
+  scene.Reset();
+  EXPECT_EQ(gpu::Resource::LiveCount(), before);
+  scene.m_pDevice = nullptr;
+}
+
+TEST_F(TextureLoading, EveryMaterialNamingAFailingFileShowsTheMessageAndLosesThePath) {
+  CVelmora3D scene;
+  scene.m_pDevice = gpu_.device;
+  scene.m_materials.resize(3);
+  for (CMaterial& material : scene.m_materials) material.m_texturePath = "lost.png";
+  scene.LoadAllTextures();
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "lost.pngの読み込みに失敗しました。"));
+  for (const CMaterial& material : scene.m_materials) {
+    EXPECT_TRUE(material.m_texturePath.empty());
+    EXPECT_EQ(material.m_pTextureView, nullptr);
+  }
   scene.m_pDevice = nullptr;
 }
 
