@@ -4,14 +4,19 @@
 // of the same file by Assimp (aiImportFile, no post-processing) and by our
 // FBX reader, and against the import alone. Registered in that order: the
 // open reports its time as a multiple of each of the others measured in the
-// same run, and the same four once more, each in a fresh process. Run by
+// same run, and the same four once more, each in a fresh process. Files of
+// many materials are opened beside a plain file of their size. Run by
 // hand:
 //   document_open_bench [--benchmark_filter=...]
 
 #include <assimp/cimport.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <stb_image_write.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +25,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/orvane_doc.h"
 #include "fbximport/bench/generated_files.h"
@@ -80,10 +86,14 @@ class DeviceScene {
 
   bool ok() const { return ok_; }
 
+  // True when the file opened whole: a model whose every draw group has its
+  // buffer, and no message (a texture that failed shows one).
   bool Open(const std::string& path) {
     framework::RecordingMessageBox messages;
-    return document_.OnOpenDocument(path) && !scene_.m_models.empty() && scene_.m_models[0].m_submeshes.size() == 1 &&
-           scene_.m_models[0].m_submeshes[0].vertexBuffer != nullptr && messages.Texts().empty();
+    if (!document_.OnOpenDocument(path) || scene_.m_models.empty() || !messages.Texts().empty()) return false;
+    const std::vector<Submesh>& groups = scene_.m_models[0].m_submeshes;
+    return !groups.empty() &&
+           std::all_of(groups.begin(), groups.end(), [](const Submesh& g) { return g.vertexBuffer != nullptr; });
   }
 
  private:
@@ -124,7 +134,7 @@ int SingleMain(const char* which, const char* path) {
   const auto start = std::chrono::steady_clock::now();
   const bool ok = LoadOnce(contender, path, device);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%f\n", ok ? ms : -1.0);
+  std::printf("%f %f\n", ok ? ms : -1.0, static_cast<double>(fbxbench::StatusKb("VmHWM:")) / 1024);
   return ok ? 0 : 1;
 }
 
@@ -158,8 +168,71 @@ void MillionTriangles(benchmark::State& state, Contender contender) {
   for (int c = 0; c < kContenders; ++c) state.counters[std::string("single_ms_") + kNames[c]] = single[c];
 }
 
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("document_open_bench_" + std::to_string(getpid()) + name)).string();
+}
+
+// The open of `hostile` and of `control`, a plain file of its size, each in
+// a fresh process: their times, the ratio and the peak memory.
+void OpenBeside(benchmark::State& state, const std::string& hostile, const std::string& control) {
+  double ms = -1, peakMb = -1, controlMs = -1, controlPeakMb = -1;
+  for (auto _ : state) {
+    const std::string output = fbxbench::FreshRunOutput(g_self, std::to_string(kOpen), hostile);
+    const std::string controlOutput = fbxbench::FreshRunOutput(g_self, std::to_string(kOpen), control);
+    if (std::sscanf(output.c_str(), "%lf %lf", &ms, &peakMb) != 2 || ms < 0 ||
+        std::sscanf(controlOutput.c_str(), "%lf %lf", &controlMs, &controlPeakMb) != 2 || controlMs < 0) {
+      state.SkipWithError("a file did not open whole");
+    }
+    state.SetIterationTime(ms / 1000);
+  }
+  std::error_code ignored;
+  state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(hostile, ignored)) / 1024;
+  state.counters["control_KB"] = static_cast<double>(std::filesystem::file_size(control, ignored)) / 1024;
+  state.counters["control_ms"] = controlMs;
+  state.counters["x_control"] = ms / controlMs;
+  state.counters["peak_MB"] = peakMb;
+  state.counters["control_peak_MB"] = controlPeakMb;
+  std::filesystem::remove(hostile, ignored);
+  std::filesystem::remove(control, ignored);
+}
+
+// Faces cycling through a material per face, 15,000 on a million triangles
+// at scale 4, beside the same file whose faces all take the first: the draw
+// groups are found through an index, not a scan of all groups per face.
+void MaterialsCycling(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const int rows = 250 * scale;
+  fbxbench::GridMaterials materials{3750 * scale, true, {}};
+  const std::string hostile = fbxbench::WriteGridModel(TempPath("_cycling.fbx"), 500, rows, 4, true, materials);
+  materials.cycle = false;
+  const std::string control = fbxbench::WriteGridModel(TempPath("_control.fbx"), 500, rows, 4, true, materials);
+  OpenBeside(state, hostile, control);
+}
+
+// `state.range(0)` materials, each with a texture of its own naming one
+// 4096 x 4096 atlas, beside one material naming it: the atlas is decoded
+// and uploaded once for all of them.
+void MaterialsSharingAnAtlas(benchmark::State& state) {
+  const std::string atlas = TempPath("_atlas.png");
+  {
+    constexpr int kSide = 4096;
+    std::vector<uint8_t> pixels(size_t{kSide} * kSide * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    if (stbi_write_png(atlas.c_str(), kSide, kSide, 4, pixels.data(), kSide * 4) == 0) state.SkipWithError("no atlas");
+  }
+  fbxbench::GridMaterials materials{static_cast<int>(state.range(0)), true, atlas};
+  const std::string hostile = fbxbench::WriteGridModel(TempPath("_shared.fbx"), 10, 10, 4, false, materials);
+  materials.count = 1;
+  const std::string control = fbxbench::WriteGridModel(TempPath("_single.fbx"), 10, 10, 4, false, materials);
+  OpenBeside(state, hostile, control);
+  std::error_code ignored;
+  std::filesystem::remove(atlas, ignored);
+}
+
 }  // namespace
 
+BENCHMARK(MaterialsCycling)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MaterialsSharingAnAtlas)->Arg(5)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(MillionTriangles, AssimpLoad, kAssimp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(MillionTriangles, ReaderLoad, kReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(MillionTriangles, Import, kImport)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -113,7 +113,8 @@ void WriteFile(const std::string& path, const Record& objects, const Record& con
 
 }  // namespace
 
-std::string WriteGridModel(const std::string& path, int columns, int rows, int bones, bool deflate) {
+std::string WriteGridModel(const std::string& path, int columns, int rows, int bones, bool deflate,
+                           const GridMaterials& materials) {
   const int pointColumns = columns + 1;
   const int points = pointColumns * (rows + 1);
   std::vector<double> vertices;
@@ -148,9 +149,16 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
   uvElement.Child(Named("UV").Array('d', uv, deflate));
   uvElement.Child(Named("UVIndex").Array('i', uvIndex, deflate));
   Record& materialElement = geometry.Child(Named("LayerElementMaterial").Int(0));
-  materialElement.Child(Named("MappingInformationType").String("AllSame"));
+  std::vector<int32_t> polygonMaterials{0};
+  if (materials.count > 1) {
+    polygonMaterials.assign(size_t(columns) * rows, 0);
+    if (materials.cycle) {
+      for (size_t p = 0; p < polygonMaterials.size(); ++p) polygonMaterials[p] = int32_t(p % size_t(materials.count));
+    }
+  }
+  materialElement.Child(Named("MappingInformationType").String(materials.count > 1 ? "ByPolygon" : "AllSame"));
   materialElement.Child(Named("ReferenceInformationType").String("IndexToDirect"));
-  materialElement.Child(Named("Materials").Array('i', std::vector<int32_t>{0}, deflate));
+  materialElement.Child(Named("Materials").Array('i', polygonMaterials, deflate));
   Record& layer = geometry.Child(Named("Layer").Int(0));
   layer.Child(Named("LayerElement")).Child(Named("Type").String("LayerElementUV"));
   layer.children.back().Child(Named("TypedIndex").Int(0));
@@ -158,11 +166,22 @@ std::string WriteGridModel(const std::string& path, int columns, int rows, int b
   layer.children.back().Child(Named("TypedIndex").Int(0));
 
   objects.Child(Versioned(Named("Model").Long(1).String(std::string("grid\0\1Model", 11)).String("Mesh"), 232));
-  objects.Child(Named("Material").Long(10).String(std::string("surface\0\1Material", 17)).String(""))
-      .Child(Named("ShadingModel").String("lambert"));
   objects.Child(Versioned(Named("Deformer").Long(200).String(std::string("skin\0\1Deformer", 14)).String("Skin"), 101));
   Record connections = Named("Connections");
-  for (Record c : {Connection(1, 0), Connection(100, 1), Connection(10, 1), Connection(200, 100)}) connections.Child(c);
+  for (Record c : {Connection(1, 0), Connection(100, 1), Connection(200, 100)}) connections.Child(c);
+  for (int m = 0; m < materials.count; ++m) {
+    const int64_t id = m == 0 ? 10 : 10000000 + m;
+    const std::string name = m == 0 ? "surface" : "surface" + std::to_string(m);
+    objects.Child(Named("Material").Long(id).String(name + std::string("\0\1Material", 10)).String(""))
+        .Child(Named("ShadingModel").String("lambert"));
+    connections.Child(Connection(id, 1));
+    if (materials.texture.empty()) continue;
+    Record& texture = objects.Child(
+        Named("Texture").Long(20000000 + m).String(name + std::string("\0\1Texture", 9)).String(""));
+    texture.Child(Named("FileName").String(materials.texture));
+    texture.Child(Named("RelativeFilename").String(materials.texture));
+    connections.Child(Named("C").String("OP").Long(20000000 + m).Long(id).String("DiffuseColor"));
+  }
 
   const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   // Point p is weighed by the four bones from p modulo the bone count on.

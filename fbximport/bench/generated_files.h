@@ -11,7 +11,18 @@ namespace fbxbench {
 // point, their bones named as in WriteMotionPair. With `deflate` the large
 // arrays are deflated, as the modelling tools write them; otherwise stored
 // raw. Returns the file's path.
-std::string WriteGridModel(const std::string& path, int columns, int rows, int bones = 4, bool deflate = false);
+// `materials` gives the mesh more materials than its one.
+struct GridMaterials {
+  int count = 1;
+  // Polygon p takes material p modulo the count; otherwise every polygon
+  // takes the first, its index written per polygon all the same.
+  bool cycle = false;
+  // When not empty, every material has a texture of its own naming this
+  // image file.
+  std::string texture;
+};
+std::string WriteGridModel(const std::string& path, int columns, int rows, int bones = 4, bool deflate = false,
+                           const GridMaterials& materials = {});
 
 // An ASCII FBX 7.4 pair: a model file whose mesh is skinned to `bones`
 // bones, and a motion file whose take of `frames` frames of 1/60 s turns
