@@ -34,7 +34,8 @@ void CVelmora3D::LoadAllTextures() {
   // Game assets often put many materials on one atlas: each file is decoded
   // and uploaded once, and every material naming it holds a reference of its
   // own to that view, so each entry still releases exactly its own. A file
-  // that failed fails again for the materials after it without being read.
+  // that failed is told once; the materials after it that name it lose the
+  // path too, without reading it again.
   std::unordered_map<std::string, gpu::ShaderResourceView*> loaded;
   for (CMaterial& material : m_materials) {
     if (material.m_texturePath.empty()) continue;
@@ -47,7 +48,7 @@ void CVelmora3D::LoadAllTextures() {
     }
     gpu::ReleaseAndClear(material.m_pTextureView);
     if (found->second == nullptr) {
-      ShowLoadFailure(material);
+      material.m_texturePath.clear();
       continue;
     }
     found->second->AddRef();

@@ -85,9 +85,10 @@ class CVelmora3D : public framework::Object {
   // order; a model that fails does not stop the next.
   void BuildAllBuffers();
   // Loads the texture of every material with a texture path, in list order;
-  // each failure shows its own message and the walk goes on. Materials that
-  // name the same path share one view, read once, each holding a reference
-  // of its own (released by its LoadTexture or Reset).
+  // the walk goes on past failures. Materials that name the same path share
+  // one view, read once, each holding a reference of its own (released by
+  // its LoadTexture or Reset); a path that fails shows its message once and
+  // is emptied in every material that names it.
   void LoadAllTextures();
 
   // Graphics set-up and drawing (render library). InitDevice makes the

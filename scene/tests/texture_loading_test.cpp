@@ -108,13 +108,13 @@ TEST_F(TextureLoading, MaterialsNamingOneFileShareOneViewThatEachReleases) {
   scene.m_pDevice = nullptr;
 }
 
-TEST_F(TextureLoading, EveryMaterialNamingAFailingFileShowsTheMessageAndLosesThePath) {
+TEST_F(TextureLoading, AFailingFileIsToldOnceAndLostByEveryMaterialNamingIt) {
   CVelmora3D scene;
   scene.m_pDevice = gpu_.device;
   scene.m_materials.resize(3);
   for (CMaterial& material : scene.m_materials) material.m_texturePath = "lost.png";
   scene.LoadAllTextures();
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "lost.pngの読み込みに失敗しました。"));
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"lost.pngの読み込みに失敗しました。"});
   for (const CMaterial& material : scene.m_materials) {
     EXPECT_TRUE(material.m_texturePath.empty());
     EXPECT_EQ(material.m_pTextureView, nullptr);
