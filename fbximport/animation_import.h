@@ -26,11 +26,11 @@ inline constexpr int32_t kTakeFrameLimit = int32_t{1} << 19;
 // The most work the import of one motion file may take over all its
 // frames, in fbx::EvaluationWork's units: per frame, the nodes that the
 // models' bones and meshes name and their ancestors with their animation
-// channels, and the models' palettes (bone matrices, or identities for a
-// model without bones). A unit takes about 0.1 microseconds at most, so a
-// motion file within it imports in about ten seconds at most; a baked take
-// of 60 bones for ten minutes at 60 frames a second needs about 56
-// million.
+// channels, and the models' palettes (2 each, and 1 per bone matrix, or 2
+// for the identities of a model without bones). A unit takes about 0.1
+// microseconds at most, so a motion file within it imports in about ten
+// seconds at most; a take of 60 bones baked for ten minutes at 60 frames a
+// second needs 57 to 84 million, by its inherit type and RotationActive.
 inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
 
 // The most work one frame may take, in the same units: the drawing
@@ -39,10 +39,24 @@ inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
 // weighted cubic curves take about 98,000 units a frame.
 inline constexpr uint64_t kFrameWorkLimit = 1'000'000;
 
+// The most work a frame of a real rig takes per bone matrix it stores, in
+// the same units: a bone with RotationActive, of the costliest inherit type
+// (Rrs, which evaluates its parent's scaling again), with one layer of
+// curves without weighted tangents on each axis of its translation,
+// rotation and scaling, under a parent animated alike, counts 37 and its
+// matrix 1; the rest leaves room for the nodes above the bones and the
+// palettes' own work. 60 bones under an animated Armature take 1,774 units
+// a frame with the FBX default inherit type (RrSs), about 30 a bone, and
+// 2,316 at the costliest, under 39 a bone.
+inline constexpr uint64_t kRigWorkPerBoneMatrix = 40;
+
 // The most work the motion files of one document may take together as its
-// open imports them, in the same units: four files at kAnimationWorkLimit,
-// about 40 seconds at most. Eight ten-minute takes of 60 bones fit.
-inline constexpr uint64_t kDocumentAnimationWorkLimit = 400'000'000;
+// open imports them, in the same units: that of real rigs whose frames fill
+// kAnimationByteLimit, where each stored bone matrix takes at least its 64
+// bytes; 1.34 billion units, about two minutes at most. The frames of
+// fifteen ten-minute takes of 60 bones fit in the byte limit, and their
+// work in this one, whatever their inherit type.
+inline constexpr uint64_t kDocumentAnimationWorkLimit = kRigWorkPerBoneMatrix * (kAnimationByteLimit / 64);
 
 // Imports the motion file `path` (UTF-8, this machine's path; a name
 // without folder is taken from the current directory) with `loader`, which

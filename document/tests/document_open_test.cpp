@@ -521,7 +521,8 @@ std::string TakeOfCube2(int64_t frames) {
 // the files before it left is refused with the import's message and kept
 // after the loaded ones, as a take too long to keep is; a later file that
 // fits what is left still loads. The budget here is a few short takes'
-// work, as the open's own is a few of the longest takes'.
+// work; the open's own is what real takes filling the frames' byte limit
+// take (see AnimationImportOfRealTakes).
 TEST_F(DocumentOpen, MotionFilesPastTheWorkTheOpensOthersLeaveAreRefusedAndKept) {
   CopyModel(kCubes);
   WriteFile(folder_.File("one.fbx"), TakeOfCube2(60));

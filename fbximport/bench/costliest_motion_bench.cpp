@@ -178,6 +178,42 @@ void CostliestMotion(benchmark::State& state) {
   state.SetLabel(c.name);
 }
 
+// The costliest document an open lets through: construction `c`'s
+// costliest file named again and again, imported as the open imports a
+// document's motion files, each within what the files before it left of
+// the open's work, until one is refused.
+void DocumentOfTheCostliestMotion(benchmark::State& state) {
+  const Construction& c = kConstructions[state.range(0)];
+  const std::string model =
+      fbxbench::WriteGridModel(fbxtest::WriteTempFile("grid" + std::to_string(c.bones) + ".fbx", ""), 2, 2, c.bones);
+  const int frames = Frames(c, c.size);
+  FbxText motion;
+  motion.Take(60, "take", 0, frames * kOneFrame60).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+  c.write(motion, c.size);
+  const std::string path = fbxtest::WriteTempFile("costliest.fbx", motion.Text());
+  int loaded = 0;
+  uint64_t used = 0;
+  for (auto _ : state) {
+    framework::RecordingMessageBox messages;
+    CVelmora3D scene;
+    g_pScene = &scene;
+    CFbxLoader loader;
+    ImportFbxFile(model, loader, true);
+    loaded = 0;
+    used = 0;
+    uint64_t work = 0;
+    while (ImportAnimationFile(path, loader, kAnimationByteLimit, nullptr, kDocumentAnimationWorkLimit - used, &work)) {
+      ++loaded;
+      used += work;
+    }
+    g_pScene = nullptr;
+  }
+  state.counters["files_loaded"] = loaded;
+  state.counters["work"] = static_cast<double>(used);
+  state.SetLabel(c.name);
+}
+
 }  // namespace
 
 BENCHMARK(CostliestMotion)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DocumentOfTheCostliestMotion)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -383,6 +383,67 @@ TEST(AnimationImportOfRealTakes, LongTakesOfManyBonesAreAccepted) {
   }
 }
 
+// A take of `frames` frames of a rig as the modelling tools export it for
+// the bones of SkinnedModel(1, 60): "Armature" over the bones in chains of
+// ten, every node with its own curves on each axis of its translation,
+// rotation and scaling (two keys stand for a key a frame), all of inherit
+// type `inherit`, and with RotationActive and a pre-rotation when `active`.
+std::string RigTake(int inherit, bool active, int frames) {
+  std::vector<std::string> properties = {"\"InheritType\", \"enum\", \"\", \"\"," + std::to_string(inherit)};
+  if (active) {
+    properties.push_back("\"RotationActive\", \"bool\", \"\", \"\",1");
+    properties.push_back("\"PreRotation\", \"Vector3D\", \"Vector\", \"\",-90,0,0");
+  }
+  FbxText motion;
+  motion.Take(60, "take", 0, frames * kOneFrame60).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+  int64_t id = 100000;
+  const auto animate = [&](int64_t node) {
+    for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+      const int64_t curveNode = ++id;
+      motion.Object(fbxtest::CurveNode(curveNode, 0, 0, 0)).Connect(curveNode, 61).Connect(curveNode, node, property);
+      for (const char* axis : {"d|X", "d|Y", "d|Z"}) {
+        motion.Object(fbxtest::LinearCurve(++id, {0, frames * kOneFrame60}, {1, 2})).Connect(id, curveNode, axis);
+      }
+    }
+  };
+  motion.Object(fbxtest::Model(1, "Armature", "Null", properties)).Connect(1, 0);
+  animate(1);
+  for (int b = 0; b < 60; ++b) {
+    const int64_t bone = 1000 + b;
+    motion.Object(fbxtest::Model(bone, "bone" + std::to_string(b), "LimbNode", properties));
+    motion.Connect(bone, b % 10 ? bone - 1 : 1);
+    animate(bone);
+  }
+  return fbxtest::WriteTempFile("rig.fbx", motion.Text());
+}
+
+// A document's open samples as much as real rigs whose frames fill the
+// byte limit take, whatever their inherit type: fifteen ten-minute takes of
+// 60 bones at 60 frames a second fill it, and their work fits the open's,
+// as each take fits one motion file's. Counted on a second of each.
+TEST(AnimationImportOfRealTakes, TheOpensWorkAdmitsRealRigsFillingTheByteLimit) {
+  // A frame of 60 bones: its entry in the animation's list of frames, the
+  // matrices and the heap block's header.
+  const uint64_t framesThatFit = kAnimationByteLimit / (sizeof(std::vector<Matrix4>) + 60 * sizeof(Matrix4) + 16);
+  constexpr uint64_t kTenMinutes = 36000;
+  EXPECT_EQ(framesThatFit / kTenMinutes, 15u);
+  for (const int inherit : {0, 1, 2}) {
+    for (const bool active : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "inherit type " << inherit << (active ? " with RotationActive" : ""));
+      SceneUnderTest test;
+      fbxtest::ImportChecked(SkinnedModel(1, 60), test.loader, true);
+      ASSERT_TRUE(test.loader.LoadAnimation(RigTake(inherit, active, 60).c_str()));
+      const uint64_t perFrame = test.loader.m_animationWork / 60;
+      EXPECT_LE(perFrame, kRigWorkPerBoneMatrix * 60);
+      EXPECT_LE(perFrame * framesThatFit, kDocumentAnimationWorkLimit);
+      EXPECT_LE(perFrame * kTenMinutes, kAnimationWorkLimit);
+      // The FBX default, RrSs: per bone 28 and its matrix 1, the Armature
+      // 28, the scene's root 4 and the palette 2.
+      if (inherit == 0 && !active) EXPECT_EQ(perFrame, 1774u);
+    }
+  }
+}
+
 // The drawing evaluates the motion file at every drawn time, so one frame
 // is bounded whatever the take's length, a take shorter than a frame
 // included: 100 bones inheriting by Rrs from a parent whose scaling is

@@ -708,8 +708,8 @@ class GlobalTransformPlan {
   // their ancestors.
   GlobalTransformPlan(const Scene& scene, const std::vector<int32_t>& positions);
 
-  // The work of one evaluation at a finite time, in units of about one
-  // plain curve evaluation (see EvaluationWork); counted at each call.
+  // The work of one evaluation at a finite time, in EvaluationWork's units
+  // of about 0.1 microseconds at most; counted at each call.
   uint64_t WorkPerEvaluation() const;
 
   // Writes the global matrix at `time` of each of the plan's nodes into
