@@ -8,7 +8,11 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "document/orvane_doc.h"
 #include "fbximport/animation_import.h"
@@ -91,15 +95,59 @@ bool ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, b
 
 }  // namespace
 
+namespace {
+
+// A file as the system knows it, whatever the name that reaches it.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileIdentityHash {
+  size_t operator()(const FileIdentity& id) const {
+    return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 0x9e3779b97f4a7c15ull ^ id.device);
+  }
+};
+
+// What the open's work budget is charged, beside each file's sampling, for
+// what grows with the names a document lists: the new animation's name is
+// made unique among those already held (a unit each), and a file that an
+// earlier name already read is read again (a unit per kBytesPerReadUnit of
+// it). A document cannot make the open read one file over and over, nor
+// name thousands of animations against each other, beyond the budget.
+constexpr uint64_t kBytesPerReadUnit = 8;
+
+// What reading the file `name` again costs, when an earlier name of this
+// open read it (`read` gathers the files read); 0 otherwise.
+uint64_t RereadWork(const std::string& name, std::unordered_set<FileIdentity, FileIdentityHash>& read) {
+  struct stat status;
+  if (::stat(name.c_str(), &status) != 0) return 0;
+  if (read.insert({status.st_dev, status.st_ino}).second) return 0;
+  return static_cast<uint64_t>(status.st_size) / kBytesPerReadUnit + 1;
+}
+
+}  // namespace
+
 void ImportDocumentAnimations(CFbxLoader& loader, uint64_t workLimit) {
   CVelmora3D& scene = *g_pScene;
   // A copy: the names are read while the import runs.
   const std::vector<std::string> names = scene.m_animationFiles;
   std::vector<size_t> loaded, kept;
+  std::unordered_set<FileIdentity, FileIdentityHash> read;
+  size_t stored = AnimationFrameBytes(scene);
   for (size_t i = 0; i < names.size(); ++i) {
+    const uint64_t held = scene.m_models.empty() ? 0 : scene.m_models.front().m_animations.size();
+    const uint64_t charge = held + RereadWork(names[i], read);
+    if (charge > workLimit) {
+      kept.push_back(i);
+      ReportAnimationRefused();
+      continue;
+    }
+    workLimit -= charge;
     bool tooLarge = false;
     uint64_t work = 0;
-    if (ImportAnimationFile(names[i], loader, kAnimationByteLimit, &tooLarge, workLimit, &work)) {
+    if (ImportAnimationFile(names[i], loader, kAnimationByteLimit, &tooLarge, workLimit, &work, &stored)) {
       loaded.push_back(i);
     } else if (tooLarge) {
       kept.push_back(i);

@@ -186,17 +186,6 @@ size_t BytesPerFrame(const CFbxLoader& loader, const CVelmora3D& scene) {
   return bytes;
 }
 
-// What the frames of the scene's animations take now.
-size_t StoredBytes(const CVelmora3D& scene) {
-  size_t bytes = 0;
-  for (const CModel& model : scene.m_models) {
-    for (const BoneAnimation& animation : model.m_animations) {
-      for (const std::vector<Matrix4>& frame : animation.frames) bytes += FrameBytes(frame.capacity());
-    }
-  }
-  return bytes;
-}
-
 // The frames a new animation may have within `byteLimit` and
 // kTakeFrameLimit; any number when nothing would be stored or evaluated.
 int32_t FrameLimit(size_t perFrame, size_t stored, size_t byteLimit) {
@@ -207,8 +196,20 @@ int32_t FrameLimit(size_t perFrame, size_t stored, size_t byteLimit) {
 
 }  // namespace
 
+size_t AnimationFrameBytes(const CVelmora3D& scene) {
+  size_t bytes = 0;
+  for (const CModel& model : scene.m_models) {
+    for (const BoneAnimation& animation : model.m_animations) {
+      for (const std::vector<Matrix4>& frame : animation.frames) bytes += FrameBytes(frame.capacity());
+    }
+  }
+  return bytes;
+}
+
+void ReportAnimationRefused() { Report(kReadFailed); }
+
 bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit, bool* tooLarge,
-                         uint64_t workLimit, uint64_t* workUsed) {
+                         uint64_t workLimit, uint64_t* workUsed, size_t* storedBytes) {
   if (tooLarge) *tooLarge = false;
   if (workUsed) *workUsed = 0;
   if (loader.m_materialRecords.empty()) return false;
@@ -217,7 +218,9 @@ bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byt
   // Running out of memory ends this import, not the program: whatever it
   // added to the models is taken back.
   try {
-    const int32_t frameLimit = FrameLimit(BytesPerFrame(loader, scene), StoredBytes(scene), byteLimit);
+    const size_t perFrame = BytesPerFrame(loader, scene);
+    const size_t stored = storedBytes ? *storedBytes : AnimationFrameBytes(scene);
+    const int32_t frameLimit = FrameLimit(perFrame, stored, byteLimit);
     if (!loader.LoadAnimation(path.c_str(), frameLimit, tooLarge, workLimit)) return false;
     if (workUsed) *workUsed = loader.m_animationWork;
 
@@ -226,12 +229,18 @@ bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byt
     GetBaseName(name, path);
     if (scene.m_models.empty()) return true;
 
+    // The name is made unique among the first model's animations; every
+    // model whose new animation stands at the same place gets the same
+    // answer, so it is asked once.
+    const int first = static_cast<int>(scene.m_models.front().m_animations.size());
+    bool renamed = false;
     for (size_t m = 0; m < scene.m_models.size(); ++m) {
       CModel& model = scene.m_models[m];
       model.m_animations.emplace_back();
       ++appended;
       const int k = static_cast<int>(model.m_animations.size() - 1);
-      if (!scene.MakeAnimationNameUnique(name, k)) model.m_animations[k].name = name;
+      if (m == 0 || k != first) renamed = scene.MakeAnimationNameUnique(name, k);
+      if (!renamed) model.m_animations[k].name = name;
       model.m_animations[k].frames.resize(frameCount);
     }
     // Frame by frame over all models, so that the loader evaluates each
@@ -243,6 +252,7 @@ bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byt
                               scene.m_models[m].m_animations.back().frames[f]);
       }
     }
+    if (storedBytes) *storedBytes = stored + static_cast<size_t>(frameCount) * perFrame;
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

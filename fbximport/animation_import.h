@@ -7,6 +7,7 @@
 #include <string>
 
 class CFbxLoader;
+class CVelmora3D;
 
 // The most memory that the frames of all the scene's animations may take
 // together, a new animation's included: one motion file may take whatever
@@ -58,6 +59,14 @@ inline constexpr uint64_t kRigWorkPerBoneMatrix = 40;
 // work in this one, whatever their inherit type.
 inline constexpr uint64_t kDocumentAnimationWorkLimit = kRigWorkPerBoneMatrix * (kAnimationByteLimit / 64);
 
+// What the frames of the scene's animations take now, as counted against
+// the byte limit of ImportAnimationFile: a walk over every stored frame.
+size_t AnimationFrameBytes(const CVelmora3D& scene);
+
+// Shows "アニメーション読み込み失敗", as for a motion file refused for its
+// size, for one that is refused before it is read.
+void ReportAnimationRefused();
+
 // Imports the motion file `path` (UTF-8, this machine's path; a name
 // without folder is taken from the current directory) with `loader`, which
 // holds the model file, and appends to every model of g_pScene an animation
@@ -77,7 +86,10 @@ inline constexpr uint64_t kDocumentAnimationWorkLimit = kRigWorkPerBoneMatrix * 
 // given, then tells that the file was refused for its size alone.
 // `workUsed`, when given, receives the work of sampling the file's frames
 // once the loader has accepted it (the loader's m_animationWork), else 0.
-// True also when the scene has no model.
+// `storedBytes`, when given, holds what the frames of the scene's
+// animations take now, as counted against `byteLimit`, in place of walking
+// them (an open importing many files keeps it as it goes), and receives
+// what they take after the import. True also when the scene has no model.
 bool ImportAnimationFile(const std::string& path, CFbxLoader& loader, size_t byteLimit = kAnimationByteLimit,
                          bool* tooLarge = nullptr, uint64_t workLimit = kAnimationWorkLimit,
-                         uint64_t* workUsed = nullptr);
+                         uint64_t* workUsed = nullptr, size_t* storedBytes = nullptr);

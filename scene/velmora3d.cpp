@@ -1,5 +1,7 @@
 #include "scene/velmora3d.h"
 
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/framework/text.h"
@@ -114,13 +116,21 @@ bool CVelmora3D::IsMaterialNameTaken(const std::string& name) const {
 bool CVelmora3D::MakeAnimationNameUnique(const std::string& name, int index) {
   if (m_models.empty()) return false;
   std::vector<BoneAnimation>& animations = m_models.front().m_animations;
-  const auto taken = [&](const std::string& candidate) {
-    for (size_t a = 0; a < animations.size(); ++a) {
-      if (static_cast<int>(a) == index) continue;
-      if (framework::EqualsNoCase(animations[a].name, candidate)) return true;
+  // The other names, folded to lower case as EqualsNoCase compares them,
+  // gathered once: a document's open names each of thousands of animations
+  // against all the others.
+  const auto folded = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return false;
+    return text;
   };
+  std::unordered_set<std::string> others;
+  others.reserve(animations.size());
+  for (size_t a = 0; a < animations.size(); ++a) {
+    if (static_cast<int>(a) != index) others.insert(folded(animations[a].name));
+  }
+  const auto taken = [&](const std::string& candidate) { return others.count(folded(candidate)) != 0; };
   if (!taken(name)) return false;
   for (int n = 0; n < 100; ++n) {
     std::string candidate = name + std::to_string(n);

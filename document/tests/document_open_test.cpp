@@ -536,7 +536,8 @@ TEST_F(DocumentOpen, MotionFilesPastTheWorkTheOpensOthersLeaveAreRefusedAndKept)
   const Names names{"two.fbx", "two.fbx", "two.fbx", "one.fbx", "one.fbx"};
   scene().m_animationFiles = names;
   scene().m_animationMaterials = {{0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}};
-  ImportDocumentAnimations(*doc().m_pLoader, 5 * one);
+  // Half a file to spare for what the open charges besides sampling.
+  ImportDocumentAnimations(*doc().m_pLoader, 5 * one + one / 2);
 
   EXPECT_EQ(scene().m_animationFiles, (Names{"two.fbx", "two.fbx", "one.fbx", "two.fbx", "one.fbx"}));
   EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {1, 11}, {3, 13}, {2, 12}, {4, 14}}));
@@ -545,6 +546,31 @@ TEST_F(DocumentOpen, MotionFilesPastTheWorkTheOpensOthersLeaveAreRefusedAndKept)
   EXPECT_EQ(animations[1].frames.size(), 120u);
   EXPECT_EQ(animations[2].frames.size(), 60u);
   EXPECT_EQ(messages_.Texts(), Names(2, "アニメーション読み込み失敗"));
+}
+
+// A document that names one motion file over and over makes the open read
+// it each time: every reading after the first is charged by the file's
+// bytes against the open's work, so that such a document is refused after
+// a few readings, not read for hours, and every name is kept.
+TEST_F(DocumentOpen, EachReadingOfAFileNamedAgainIsChargedAgainstTheOpensWork) {
+  CopyModel(kCubes);
+  // A take of one frame and a comment of 80 KB.
+  WriteFile(folder_.File("one.fbx"), TakeOfCube2(1) + ";" + std::string(80000, 'x') + "\n");
+  ASSERT_TRUE(FrameworkOpen(WriteDocument("one.orvane", kCubes, {"one.fbx"})));
+  const uint64_t one = doc().m_pLoader->m_animationWork;
+  ASSERT_TRUE(FrameworkOpen(WriteDocument("project.orvane", kCubes, {})));
+
+  // Work to sample all fifty, and to read the file again about five times.
+  const Names names(50, "one.fbx");
+  scene().m_animationFiles = names;
+  scene().m_animationMaterials = {};
+  ImportDocumentAnimations(*doc().m_pLoader, 50 * one + 5 * 80000 / 8);
+
+  const size_t loaded = scene().m_models[0].m_animations.size();
+  EXPECT_GE(loaded, 4u);
+  EXPECT_LE(loaded, 6u);
+  EXPECT_EQ(scene().m_animationFiles, names);
+  EXPECT_EQ(messages_.Texts(), Names(50 - loaded, "アニメーション読み込み失敗"));
 }
 
 // An animation refused for its size stays in the document through a save
