@@ -214,7 +214,9 @@ TEST(RepeatedStructure, a_model_listed_again_in_an_fbx6_take_keeps_the_channels_
 }
 
 // FBX 6.1: polygons of materials 1, 0, 1; two layers each with an all-same
-// texture element picking texture 0.
+// texture element picking texture 0. The elements share one walk over the
+// polygons; the builder keeps no count of it, so that cost is
+// fbx_structure_bench's BM_LegacyAllSameTextureElements.
 constexpr char kAllSameTwice61[] = R"(; FBX 6.1.0 project file
 FBXHeaderExtension:  {
 	FBXHeaderVersion: 1003
