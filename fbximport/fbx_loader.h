@@ -189,6 +189,8 @@ class TextureFiles {
     std::string_view uvSet;
   };
   const File& Of(const fbx::FileTexture& texture);
+  // The visits that the walks may still make.
+  size_t StepsLeft() const { return walkSteps_; }
 
  private:
   std::unordered_map<const fbx::FileTexture*, File> files_;

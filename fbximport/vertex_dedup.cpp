@@ -96,6 +96,7 @@ uint32_t VertexDeduplicator::Add(const MeshVertex& vertex) {
   const uint32_t hash = static_cast<uint32_t>(Hash(words));
   size_t slot = hash & mask_;
   while (slots_[slot] != kEmpty) {
+    ++probes_;
     const uint64_t entry = slots_[slot];
     if (HashIn(entry) == hash && SameBytes(WordsOf(vertices_[PositionIn(entry)]), words)) return PositionIn(entry);
     slot = (slot + 1) & mask_;

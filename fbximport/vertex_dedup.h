@@ -22,6 +22,10 @@ class VertexDeduplicator {
   // Starts loading the memory that adding `vertex` will search, so that a
   // caller that knows its next vertices ahead can overlap their searches.
   void Prefetch(const MeshVertex& vertex) const;
+  // The slots of earlier vertices that the calls of Add have passed or
+  // matched: about 1.5 per call on average while the table is at most half
+  // full, as the hash spreads any vertices.
+  size_t Probes() const { return probes_; }
 
  private:
   void Grow();
@@ -32,6 +36,7 @@ class VertexDeduplicator {
   // reading the vertex list; kEmpty when free.
   std::vector<uint64_t> slots_;
   size_t mask_ = 0;
+  size_t probes_ = 0;
 };
 
 // Fills `vertices` with every distinct vertex of `corners` in the order of

@@ -48,13 +48,48 @@ void ExpectSameMesh(const ImportedMesh& a, const ImportedMesh& b) {
   EXPECT_TRUE(a.meshBindInverses == b.meshBindInverses);
 }
 
+size_t Same(size_t i) { return i; }
+
+// The work that the repeats of a row would multiply, as counted by the
+// code that reads each shared thing once.
+
+// Visits of the texture walks that reading every material record makes.
+size_t TextureVisits(const CFbxLoader& loader) {
+  TextureFiles files;
+  for (int i = 0; i < loader.m_pScene->GetMaterialCount(); ++i) ReadMaterial(*loader.m_pScene->GetMaterial(i), files);
+  return kTextureWalkSteps - files.StepsLeft();
+}
+
+// The links between the scene's objects.
+size_t Links(const CFbxLoader& loader) {
+  size_t links = 0;
+  for (const fbx::Object::Link& link : loader.m_pScene->sources_) links += link.object->sources_.size();
+  return links;
+}
+
+// What reading every mesh record gathers once for all: the skins'
+// influences, and per node its rest matrix and a position per material.
+size_t SharedPartsRead(const CFbxLoader& loader) {
+  SharedMeshParts shared;
+  for (int i = 0; const fbx::Mesh* mesh = loader.m_pScene->GetSrcObject<fbx::Mesh>(i); ++i)
+    loader.ReadMesh(*mesh, shared);
+  size_t parts = shared.skins.GatheredInfluences();
+  for (const auto& [node, nodeParts] : shared.nodes) parts += 1 + nodeParts.materials.size();
+  return parts;
+}
+
 // A file with repeats and the same file without them: every material and
-// mesh record of the first is `sameAs` record of the second.
+// mesh record of the first is `sameAs` record of the second, and `work`
+// counts as much in both. What has no count of its own (the binding
+// table's entries matched in one pass, a node's parts read once for its
+// meshes, a material found by object rather than by its long name) is left
+// to the hostile-model benchmark.
 struct Repeats {
   std::string name;
   std::string repeated;
   std::string single;
-  std::function<size_t(size_t)> sameAs = [](size_t i) { return i; };
+  std::function<size_t(size_t)> sameAs = Same;
+  std::function<size_t(const CFbxLoader&)> work;
 };
 
 class RecordsOfRepeats : public ::testing::TestWithParam<Repeats> {};
@@ -70,25 +105,30 @@ TEST_P(RecordsOfRepeats, AreTheRecordsOfTheFileWithoutThem) {
   for (size_t i = 0; i < repeated->m_meshes.size(); ++i) {
     ExpectSameMesh(repeated->m_meshes[i], single->m_meshes.at(row.sameAs(i)));
   }
+  if (row.work) {
+    EXPECT_EQ(row.work(*repeated), row.work(*single));
+  }
 }
 
 const size_t kFirst = 0;
 
 INSTANTIATE_TEST_SUITE_P(
     LinkedWork, RecordsOfRepeats,
-    ::testing::Values(
-        Repeats{"texture_in_many_layers", fbxtest::SharedTextureFile(5, 0, 10), fbxtest::SharedTextureFile(1, 0, 10)},
-        Repeats{"layer_linked_many_times", fbxtest::RepeatedLayerFile(4, 3, 10), fbxtest::RepeatedLayerFile(1, 3, 10)},
-        Repeats{"texture_on_many_materials", fbxtest::SharedTextureFile(0, 4, 10), fbxtest::SharedTextureFile(0, 1, 10),
-                [](size_t i) { return i < 2 ? i : 1; }},
-        Repeats{"binding_table_of_many_entries", fbxtest::BindingTableFile(6, 3, 2),
-                fbxtest::BindingTableFile(1, 3, 2)},
-        Repeats{"skin_on_many_meshes", fbxtest::SharedSkinFile(4, 3, 2, 1, 5), fbxtest::SharedSkinFile(1, 3, 2, 1, 5),
-                [](size_t) { return kFirst; }},
-        Repeats{"node_of_many_meshes", fbxtest::SharedNodeFile(3, 4), fbxtest::SharedNodeFile(1, 4),
-                [](size_t) { return kFirst; }},
-        Repeats{"material_linked_many_times", fbxtest::SharedMaterialFile(3, 4, 5),
-                fbxtest::SharedMaterialFile(1, 1, 5), [](size_t) { return kFirst; }}),
+    ::testing::Values(Repeats{"texture_in_many_layers", fbxtest::SharedTextureFile(5, 0, 10),
+                              fbxtest::SharedTextureFile(1, 0, 10), Same, TextureVisits},
+                      Repeats{"layer_linked_many_times", fbxtest::RepeatedLayerFile(4, 3, 10),
+                              fbxtest::RepeatedLayerFile(1, 3, 10), Same, Links},
+                      Repeats{"texture_on_many_materials", fbxtest::SharedTextureFile(0, 4, 10),
+                              fbxtest::SharedTextureFile(0, 1, 10), [](size_t i) { return i < 2 ? i : 1; },
+                              TextureVisits},
+                      Repeats{"binding_table_of_many_entries", fbxtest::BindingTableFile(6, 3, 2),
+                              fbxtest::BindingTableFile(1, 3, 2), Same, nullptr},
+                      Repeats{"skin_on_many_meshes", fbxtest::SharedSkinFile(4, 3, 2, 1, 5),
+                              fbxtest::SharedSkinFile(1, 3, 2, 1, 5), [](size_t) { return kFirst; }, SharedPartsRead},
+                      Repeats{"node_of_many_meshes", fbxtest::SharedNodeFile(3, 4), fbxtest::SharedNodeFile(1, 4),
+                              [](size_t) { return kFirst; }, nullptr},
+                      Repeats{"material_linked_many_times", fbxtest::SharedMaterialFile(3, 4, 5),
+                              fbxtest::SharedMaterialFile(1, 1, 5), [](size_t) { return kFirst; }, SharedPartsRead}),
     [](const ::testing::TestParamInfo<Repeats>& info) { return info.param.name; });
 
 }  // namespace

@@ -233,8 +233,9 @@ TEST(MeshReader, MoreThan65536VerticesKeepEveryTriangleWhole) {
 }
 
 // Elements repeated after the ones read, empty or of one value, as a file
-// may hold thousands: the mesh is the one the file without them gives.
-TEST(MeshReader, RepeatedEmptyOrOneValueLayerElementsLeaveTheMeshAsWithoutThem) {
+// may hold thousands: the mesh is the one the file without them gives, and
+// the repeats are not copied to the mesh's length.
+TEST(MeshReader, RepeatedEmptyOrOneValueLayerElementsLeaveTheMeshAsWithoutThemAndStayShort) {
   std::vector<double> uvIndex;
   for (int corner = 0; corner < 24; ++corner) uvIndex.push_back(corner % 4);
   const std::string read = fbxtest::UVElement("ByPolygonVertex", "IndexToDirect", {0, 0, 1, 0, 1, 1, 0, 1}, uvIndex) +
@@ -262,4 +263,18 @@ TEST(MeshReader, RepeatedEmptyOrOneValueLayerElementsLeaveTheMeshAsWithoutThem) 
   EXPECT_EQ(mesh.indices, expected.indices);
   ASSERT_EQ(mesh.vertices.size(), expected.vertices.size());
   EXPECT_EQ(std::memcmp(mesh.vertices.data(), expected.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex)), 0);
+  // The triangulation kept the repeats as short as the file wrote them,
+  // where it gave each a copy of the mesh's 36 corners or 12 triangles.
+  const fbx::Mesh& triangulated = *repeated->m_pScene->GetSrcObject<fbx::Mesh>(0);
+  ASSERT_EQ(triangulated.uv_elements_.size(), 201u);
+  ASSERT_EQ(triangulated.material_elements_.size(), 201u);
+  size_t uvs = 0, uvIndexes = 0, materials = 0;
+  for (size_t i = 1; i < 201; ++i) {
+    uvs += triangulated.uv_elements_[i]->GetDirectArray().values_.size() / 2;
+    uvIndexes += triangulated.uv_elements_[i]->GetIndexArray().data_.size();
+    materials += triangulated.material_elements_[i]->GetIndexArray().data_.size();
+  }
+  EXPECT_EQ(uvs, 100u);
+  EXPECT_EQ(uvIndexes, 100u);
+  EXPECT_EQ(materials, 100u);
 }

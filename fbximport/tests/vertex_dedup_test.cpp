@@ -83,7 +83,7 @@ TEST(VertexDedup, MoreThan65536DistinctVerticesKeepTheirOwnIndices) {
 // Vertices that the former fixed hash sent to one slot: the keyed hash
 // spreads them, and the result is the one the same corners of ordinary
 // vertices give.
-TEST(VertexDedup, VerticesCraftedToCollideGiveTheResultOfTheirControl) {
+TEST(VertexDedup, VerticesCraftedToCollideAreSpreadAndGiveTheResultOfTheirControl) {
   constexpr size_t kDistinct = 3000;
   const std::vector<MeshVertex> colliding = CollidingVertices(Vertex(0, 0, 0), kDistinct);
   ASSERT_EQ(colliding.size(), kDistinct);
@@ -107,4 +107,10 @@ TEST(VertexDedup, VerticesCraftedToCollideGiveTheResultOfTheirControl) {
   EXPECT_EQ(indices, expectedIndices);
   ASSERT_EQ(vertices.size(), kDistinct);
   EXPECT_EQ(std::memcmp(vertices.data(), colliding.data(), kDistinct * sizeof(MeshVertex)), 0);
+  // Each search passes a few slots, where under the former hash it passed
+  // every vertex added before it.
+  std::vector<MeshVertex> searched;
+  VertexDeduplicator deduplicator(searched);
+  for (const MeshVertex& corner : corners(colliding)) deduplicator.Add(corner);
+  EXPECT_LT(deduplicator.Probes(), 3 * order.size());
 }

@@ -296,12 +296,13 @@ class Builder {
       at = 1;
     }
     std::string_view full = record.GetString(at);
-    // The first record of an id (or FBX 6 name) is the object and answers
-    // every lookup; a later record of it is not read at all, as the public
-    // readers do. Records under the root's id or name are read, but the
-    // root answers for them.
-    Object** known = legacy_ ? &by_name_[LegacyKey(full)] : &by_id_[id];
-    if (*known && *known != root_) return;
+    // Every record is an object of its own, so that no mesh a file writes
+    // is lost, but the first record of an id (or FBX 6 name) answers every
+    // lookup, as in the public readers: links name it alone, and a later
+    // record is linked to nothing but the mesh an FBX 6 model holds
+    // itself; as a model it hangs under the root. The root answers for
+    // the records of its own id or name.
+    Object*& known = legacy_ ? by_name_[LegacyKey(full)] : by_id_[id];
     ObjectHeader header;
     header.sub_type = record.GetString(at + 1);
     std::string class_name;
@@ -335,7 +336,7 @@ class Builder {
     object->sub_type_ = header.sub_type;
     object->id_ = id;
     ReadProperties(record, object->properties_, scale_, scene_.property_store_);
-    if (!*known) *known = object;
+    if (!known) known = object;
   }
 
   // FBX 6 models hold their mesh; it becomes a mesh object of its own.
@@ -573,8 +574,8 @@ class Builder {
       auto it = by_name_.find(LegacyKey(record.GetString(0)));
       if (it == by_name_.end() || !Node::Accepts(it->second->GetClassKind())) continue;
       Node* node = static_cast<Node*>(it->second);
-      // Only the record the node was read from: a later one of its name is
-      // no object.
+      // Only the record of the node that the name answers for: a later
+      // record's node has no materials or textures linked to pick from.
       auto mesh_it = legacy_mesh_.find(node);
       if (mesh_it == legacy_mesh_.end() || mesh_it->second.record != &record) continue;
       std::optional<LegacyTexturing> texturing;

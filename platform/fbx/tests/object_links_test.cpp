@@ -8,7 +8,7 @@
 namespace fbx::testing {
 namespace {
 
-TEST(DuplicateIds, a_later_record_of_an_id_is_not_an_object_and_the_first_keeps_every_connection) {
+TEST(DuplicateIds, a_later_record_of_an_id_is_an_object_under_the_root_and_the_first_keeps_every_connection) {
   // "b" repeats the id of "a"; the mesh, the material and the root
   // connect to that id.
   auto l = LoadText(
@@ -22,15 +22,19 @@ TEST(DuplicateIds, a_later_record_of_an_id_is_not_an_object_and_the_first_keeps_
   ASSERT_TRUE(l->imported);
   Node* a = FindNode(l->scene, "a");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(FindNode(l->scene, "b"), nullptr);
-  EXPECT_EQ(l->scene->GetNodeCount(), 2);
+  EXPECT_EQ(l->scene->GetNodeCount(), 3);
   EXPECT_EQ(a->GetParent(), l->scene->GetRootNode());
   Mesh* mesh = l->scene->GetSrcObject<Mesh>(0);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(a->GetMesh(), mesh);
   EXPECT_EQ(mesh->GetNodeCount(), 1);
   EXPECT_EQ(a->GetMaterialCount(), 1);
-  EXPECT_EQ(l->scene->GetRootNode()->GetChildCount(), 1);
+  Node* b = FindNode(l->scene, "b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetParent(), l->scene->GetRootNode());
+  EXPECT_EQ(b->GetMesh(), nullptr);
+  EXPECT_EQ(b->GetMaterialCount(), 0);
+  EXPECT_EQ(l->scene->GetRootNode()->GetChildCount(), 2);
 }
 
 TEST(BrokenClusters, a_cluster_without_weights_or_bind_matrices_is_left_out_of_its_skin) {

@@ -1,7 +1,7 @@
-// Files that repeat their structure read as the files without the repeats:
-// an object id or name written again is the object of its first record, a
-// connection written again is one link, a curve node linked again is one
-// channel, a model listed again in an FBX 6 take keeps its first channels.
+// Files that repeat their structure: an object id or name written again is an object of its own that links do
+// not reach, a connection written again is one link, a curve node linked
+// again is one channel, a model listed again in an FBX 6 take keeps its
+// first channels.
 
 #include <gtest/gtest.h>
 
@@ -25,53 +25,143 @@ std::string Triple(const Double3& v) {
   return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]);
 }
 
-// Every node, mesh and material with its links, in scene order.
-std::string Describe(Scene* scene) {
-  std::string d;
-  for (int i = 0; i < scene->GetNodeCount(); ++i) {
-    Node* node = scene->GetNode(i);
-    d += std::string("node ") + node->GetName() + " t=" + Triple(node->FindProperty("Lcl Translation").Get<Double3>()) +
-         " children=" + std::to_string(node->GetChildCount()) +
-         " materials=" + std::to_string(node->GetMaterialCount()) + "\n";
-  }
-  for (int i = 0; Mesh* mesh = scene->GetSrcObject<Mesh>(i); ++i) {
-    d += "mesh polygons=" + std::to_string(mesh->GetPolygonCount()) + " nodes=" + std::to_string(mesh->GetNodeCount()) +
-         " first=" + std::to_string(mesh->GetControlPointAt(1)[0]) + "\n";
-  }
-  for (int i = 0; SurfaceMaterial* m = scene->GetSrcObject<SurfaceMaterial>(i); ++i) {
-    d += std::string("material ") + m->GetName() +
-         " diffuse=" + Triple(m->FindProperty("DiffuseColor").Get<Double3>()) +
-         " links=" + std::to_string(m->destinations_.size()) + "\n";
-  }
-  return d;
-}
-
-TEST(RepeatedStructure, an_object_written_again_and_a_connection_written_again_read_as_written_once) {
+TEST(RepeatedStructure, an_object_written_again_is_an_object_no_link_reaches_and_a_link_written_again_is_one) {
   struct Case {
     const char* what;
-    std::vector<uint8_t> repeated, once;
+    std::vector<uint8_t> repeated;
+    bool meshes_held;  // FBX 6: each model record holds its own mesh
   } cases[] = {
-      {"7.4 ASCII", Bytes(RepeatedObjects74(4, 3, 5)), Bytes(RepeatedObjects74(1, 1, 1))},
-      {"7.4 binary", Binary74(RepeatedObjects74(4, 3, 5)), Binary74(RepeatedObjects74(1, 1, 1))},
-      {"6.1 ASCII", Bytes(RepeatedObjects61(4, 3, 5)), Bytes(RepeatedObjects61(1, 1, 1))},
+      {"7.4 ASCII", Bytes(RepeatedObjects74(4, 3, 5)), false},
+      {"7.4 binary", Binary74(RepeatedObjects74(4, 3, 5)), false},
+      {"6.1 ASCII", Bytes(RepeatedObjects61(4, 3, 5)), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto repeated = LoadBytes(c.repeated);
-    auto once = LoadBytes(c.once);
     ASSERT_TRUE(repeated->imported);
-    ASSERT_TRUE(once->imported);
-    EXPECT_EQ(repeated->scene->GetNodeCount(), 2);  // the root and "a"
-    EXPECT_EQ(repeated->scene->GetSrcObjectCount<Mesh>(), 1);
-    EXPECT_EQ(repeated->scene->GetSrcObjectCount<SurfaceMaterial>(), 1);
-    Node* a = FindNode(repeated->scene, "a");
-    ASSERT_NE(a, nullptr);
+    Scene* scene = repeated->scene;
+    // The root, "a" and its three later records.
+    ASSERT_EQ(scene->GetNodeCount(), 5);
+    ASSERT_EQ(scene->GetSrcObjectCount<SurfaceMaterial>(), 3);
+    ASSERT_EQ(scene->GetSrcObjectCount<Mesh>(), c.meshes_held ? 4 : 1);
+    // The first records take every link to their id or name.
+    Node* a = scene->GetNode(1);
+    EXPECT_EQ(a, FindNode(scene, "a"));
+    EXPECT_EQ(a->GetParent(), scene->GetRootNode());
     ASSERT_EQ(a->GetMaterialCount(), 1);
+    EXPECT_EQ(a->GetMaterial(0), scene->GetSrcObject<SurfaceMaterial>(0));
     EXPECT_EQ(a->GetMaterial(0)->destinations_.size(), 1u);
-    // The first record's values, not a later one's.
+    EXPECT_EQ(scene->GetSrcObject<Mesh>(0)->GetNode(0), a);
     EXPECT_EQ(Triple(a->FindProperty("Lcl Translation").Get<Double3>()), Triple(Double3{{1, 2, 3}}));
-    EXPECT_EQ(Describe(repeated->scene), Describe(once->scene));
+    // The later records hold their own values; nothing links to them but
+    // an FBX 6 model's own mesh, so a model hangs under the root.
+    EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 4);
+    for (int i = 2; i < 5; ++i) {
+      Node* later = scene->GetNode(i);
+      EXPECT_EQ(later->GetParent(), scene->GetRootNode());
+      EXPECT_EQ(later->GetMaterialCount(), 0);
+      EXPECT_EQ(Triple(later->FindProperty("Lcl Translation").Get<Double3>()), Triple(Double3{{9, 10, 11}}));
+      Mesh* mesh = c.meshes_held ? scene->GetSrcObject<Mesh>(i - 1) : nullptr;
+      EXPECT_EQ(later->GetMesh(), mesh);
+      if (mesh) {
+        EXPECT_EQ(mesh->GetControlPointAt(1)[0], 6);
+      }
+    }
+    for (int i = 1; i < 3; ++i) {
+      SurfaceMaterial* later = scene->GetSrcObject<SurfaceMaterial>(i);
+      EXPECT_TRUE(later->destinations_.empty());
+      EXPECT_EQ(Triple(later->FindProperty("DiffuseColor").Get<Double3>()), Triple(Double3{{0.25, 0.25, 0.25}}));
+    }
   }
+}
+
+// As 3ds Max writes two models of one name: each record holds its own mesh
+// and is connected to the scene by a line of its own.
+constexpr char kSameNamedModels61[] = R"(; FBX 6.1.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 6100
+}
+Objects:  {
+	Model: "Model::Box01", "Mesh" {
+		Version: 232
+		Vertices: 0,0,0,1,0,0,0,1,0
+		PolygonVertexIndex: 0,1,-3
+	}
+	Model: "Model::Box01", "Mesh" {
+		Version: 232
+		Properties60:  {
+			Property: "Lcl Translation", "Lcl Translation", "A+",5,0,0
+		}
+		Vertices: 0,0,0,2,0,0,2,2,0,0,2,0
+		PolygonVertexIndex: 0,1,2,-4
+	}
+	Material: "Material::red", "" {
+		ShadingModel: "phong"
+	}
+}
+Connections:  {
+	Connect: "OO", "Model::Box01", "Model::Scene"
+	Connect: "OO", "Material::red", "Model::Box01"
+	Connect: "OO", "Model::Box01", "Model::Scene"
+	Connect: "OO", "Material::red", "Model::Box01"
+}
+)";
+
+TEST(RepeatedStructure, two_fbx6_models_of_one_name_each_keep_their_own_mesh) {
+  auto l = LoadText(kSameNamedModels61);
+  ASSERT_TRUE(l->imported);
+  Scene* scene = l->scene;
+  ASSERT_EQ(scene->GetNodeCount(), 3);
+  ASSERT_EQ(scene->GetSrcObjectCount<Mesh>(), 2);
+  Node* first = scene->GetNode(1);
+  Node* second = scene->GetNode(2);
+  EXPECT_STREQ(first->GetName(), "Box01");
+  EXPECT_STREQ(second->GetName(), "Box01");
+  EXPECT_EQ(first->GetParent(), scene->GetRootNode());
+  EXPECT_EQ(second->GetParent(), scene->GetRootNode());
+  ASSERT_NE(first->GetMesh(), nullptr);
+  ASSERT_NE(second->GetMesh(), nullptr);
+  EXPECT_EQ(first->GetMesh()->GetPolygonSize(0), 3);
+  EXPECT_EQ(second->GetMesh()->GetPolygonSize(0), 4);
+  EXPECT_EQ(second->GetMesh()->GetNode(0), second);
+  EXPECT_DOUBLE_EQ(second->EvaluateGlobalTransform().Get(3, 0), 5);
+  // The name links the material to the first model only.
+  EXPECT_EQ(first->GetMaterialCount(), 1);
+  EXPECT_EQ(second->GetMaterialCount(), 0);
+}
+
+TEST(RepeatedStructure, geometries_linked_to_a_repeated_fbx7_id_go_to_its_first_model) {
+  // Model 1 is written twice, each record followed by a geometry that is
+  // linked to id 1; geometry 3 is written twice, linked once.
+  auto l = LoadText(
+      "; FBX 7.4.0 project file\nObjects: {\n"
+      "Model: 1, \"Model::first\", \"Mesh\" {}\n"
+      "Geometry: 2, \"Geometry::g\", \"Mesh\" {\nVertices: *9 {\na: 0,0,0,1,0,0,0,1,0\n}\n"
+      "PolygonVertexIndex: *3 {\na: 0,1,-3\n}\n}\n"
+      "Model: 1, \"Model::second\", \"Mesh\" {}\n"
+      "Geometry: 3, \"Geometry::g\", \"Mesh\" {\nVertices: *12 {\na: 0,0,0,1,0,0,1,1,0,0,1,0\n}\n"
+      "PolygonVertexIndex: *4 {\na: 0,1,2,-4\n}\n}\n"
+      "Geometry: 3, \"Geometry::g\", \"Mesh\" {\nVertices: *9 {\na: 0,0,0,3,0,0,0,3,0\n}\n"
+      "PolygonVertexIndex: *3 {\na: 0,1,-3\n}\n}\n"
+      "}\nConnections: {\nC: \"OO\",1,0\nC: \"OO\",2,1\nC: \"OO\",1,0\nC: \"OO\",3,1\n}\n");
+  ASSERT_TRUE(l->imported);
+  Scene* scene = l->scene;
+  ASSERT_EQ(scene->GetNodeCount(), 3);
+  ASSERT_EQ(scene->GetSrcObjectCount<Mesh>(), 3);
+  Node* first = FindNode(scene, "first");
+  Node* second = FindNode(scene, "second");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetSrcObjectCount<Mesh>(), 2);
+  EXPECT_EQ(scene->GetSrcObject<Mesh>(0)->GetNode(0), first);
+  EXPECT_EQ(scene->GetSrcObject<Mesh>(1)->GetNode(0), first);
+  // The later model and the later geometry of id 3 are linked to nothing.
+  EXPECT_EQ(second->GetParent(), scene->GetRootNode());
+  EXPECT_EQ(second->GetMesh(), nullptr);
+  Mesh* unlinked = scene->GetSrcObject<Mesh>(2);
+  EXPECT_EQ(unlinked->GetNodeCount(), 0);
+  EXPECT_EQ(unlinked->GetControlPointAt(1)[0], 3);
 }
 
 TEST(RepeatedStructure, a_curve_node_linked_again_at_every_step_is_one_channel_with_its_real_motion) {
@@ -124,7 +214,9 @@ TEST(RepeatedStructure, a_model_listed_again_in_an_fbx6_take_keeps_the_channels_
 }
 
 // FBX 6.1: polygons of materials 1, 0, 1; two layers each with an all-same
-// texture element picking texture 0.
+// texture element picking texture 0. The elements share one walk over the
+// polygons; the builder keeps no count of it, so that cost is
+// fbx_structure_bench's BM_LegacyAllSameTextureElements.
 constexpr char kAllSameTwice61[] = R"(; FBX 6.1.0 project file
 FBXHeaderExtension:  {
 	FBXHeaderVersion: 1003
