@@ -96,8 +96,8 @@ bool Classify(const Point3* p, int count, Point2* q) {
 
 // True when one of the corners (xs[k], ys[k]), begin <= k < end, lies in
 // the closed triangle abc: on the left of, or on, each of its edges, by
-// Cross. Two corners at a time where SSE2 is there: the same operations on
-// the same doubles, so the same answers.
+// Cross. Where SSE2 is there, two corners to an operation and eight between
+// branches: the same operations on the same doubles, so the same answers.
 bool AnyInside(const double* xs, const double* ys, int begin, int end, const Point2& a, const Point2& b,
                const Point2& c) {
   int k = begin;
@@ -106,14 +106,20 @@ bool AnyInside(const double* xs, const double* ys, int begin, int end, const Poi
                 cx = _mm_set1_pd(c.x), cy = _mm_set1_pd(c.y), zero = _mm_setzero_pd();
   const __m128d abx = _mm_set1_pd(b.x - a.x), aby = _mm_set1_pd(b.y - a.y), bcx = _mm_set1_pd(c.x - b.x),
                 bcy = _mm_set1_pd(c.y - b.y), cax = _mm_set1_pd(a.x - c.x), cay = _mm_set1_pd(a.y - c.y);
-  for (; k + 2 <= end; k += 2) {
-    const __m128d x = _mm_loadu_pd(xs + k), y = _mm_loadu_pd(ys + k);
+  const auto inside = [&](int j) {
+    const __m128d x = _mm_loadu_pd(xs + j), y = _mm_loadu_pd(ys + j);
     const __m128d left_of_ab = _mm_sub_pd(_mm_mul_pd(abx, _mm_sub_pd(y, ay)), _mm_mul_pd(aby, _mm_sub_pd(x, ax)));
     const __m128d left_of_bc = _mm_sub_pd(_mm_mul_pd(bcx, _mm_sub_pd(y, by)), _mm_mul_pd(bcy, _mm_sub_pd(x, bx)));
     const __m128d left_of_ca = _mm_sub_pd(_mm_mul_pd(cax, _mm_sub_pd(y, cy)), _mm_mul_pd(cay, _mm_sub_pd(x, cx)));
-    const __m128d inside = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(left_of_ab, zero), _mm_cmpge_pd(left_of_bc, zero)),
-                                      _mm_cmpge_pd(left_of_ca, zero));
-    if (_mm_movemask_pd(inside)) return true;
+    return _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(left_of_ab, zero), _mm_cmpge_pd(left_of_bc, zero)),
+                      _mm_cmpge_pd(left_of_ca, zero));
+  };
+  for (; k + 8 <= end; k += 8) {
+    if (_mm_movemask_pd(_mm_or_pd(_mm_or_pd(inside(k), inside(k + 2)), _mm_or_pd(inside(k + 4), inside(k + 6)))))
+      return true;
+  }
+  for (; k + 2 <= end; k += 2) {
+    if (_mm_movemask_pd(inside(k))) return true;
   }
 #endif
   for (; k < end; ++k) {
