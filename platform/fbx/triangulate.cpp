@@ -18,12 +18,13 @@ namespace fbx {
 namespace {
 
 // Ear clipping tests the corners left against each ear it tries: a real
-// polygon of n corners (an outline of text, a logo, a section) takes about
-// n²/2 corner tests, a crafted one up to n³/6. A file may spend the flat
-// budget it always had plus a share per corner it holds, enough for real
-// polygons of up to about 3,000 corners however many the file holds. A
-// corner test takes about 1.5 ns, reading a corner of a plain file about
-// 1 µs, so a crafted file spends a few times what its size costs anyway.
+// polygon of n corners (an outline of text, a logo, a section) takes 0.6 n²
+// to n² corner tests, a crafted one up to n³/6. A file may spend a flat
+// budget, so that any polygon that fitted in it alone still does, plus a
+// share per corner it holds, enough for real polygons of up to 2,000-3,000
+// corners however many the file holds. A
+// corner test takes about 1.3 ns, reading a corner of a plain file about
+// 1 µs, so a crafted file costs at most about four times its plain meshes.
 constexpr int64_t kBaseCornerTests = 64 << 20;
 constexpr int64_t kCornerTestsPerCorner = 2048;
 

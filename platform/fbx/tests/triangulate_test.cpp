@@ -219,8 +219,8 @@ int TrianglesOutside(const Mesh& mesh, const std::vector<Vector2>& outline) {
 }
 
 TEST(Triangulate, concave_outlines_are_clipped_however_many_a_scene_holds) {
-  // Thousands of small ones, a hundred of a thousand corners, and a few
-  // of two thousand: each spent a share of one fixed budget.
+  // Thousands of small ones and a hundred of a thousand corners, more than
+  // the flat part of the budget clips, and a few of two thousand.
   for (auto [meshes, corners] : {std::pair{3000, 200}, std::pair{120, 1000}, std::pair{3, 2000}}) {
     const std::vector<Vector2> outline = GearPolygon(corners);
     Manager* manager = Manager::Create();
@@ -265,8 +265,8 @@ TEST(Triangulate, a_crafted_polygon_spends_the_budget_of_its_scene_which_grows_w
   manager->Destroy();
 }
 
-// Lowest-numbered first: the corners of `n` that no triangle of
-// triangles[0, ears) has as its middle, cut off as an ear.
+// Of the corners 0..n-1, lowest first, those that no triangle of
+// triangles[0, ears) cut off as its middle corner.
 std::vector<int> CornersLeft(const std::vector<int>& triangles, size_t ears, int n) {
   std::vector<bool> cut(n);
   for (size_t t = 0; t < ears; ++t) cut[triangles[3 * t + 1]] = true;
