@@ -21,12 +21,12 @@ namespace {
 // polygon of n corners (an outline of text, a logo, a section) takes 0.6 n²
 // to n² corner tests, a crafted one up to n³/6. A file may spend a flat
 // budget, so that any polygon that fitted in it alone still does, plus a
-// share per corner it holds, enough for real polygons of up to 2,000-3,000
-// corners however many the file holds. A
-// corner test takes about 1.3 ns, reading a corner of a plain file about
-// 1 µs, so a crafted file costs at most about four times its plain meshes.
+// share per corner it holds, enough for real polygons of up to about 2,000
+// corners however many the file holds. A corner test takes about 1.5 ns,
+// reading a corner of a plain file about 1 µs, so a crafted file costs
+// about three times its plain meshes at most.
 constexpr int64_t kBaseCornerTests = 64 << 20;
-constexpr int64_t kCornerTestsPerCorner = 2048;
+constexpr int64_t kCornerTestsPerCorner = 1536;
 
 struct Budget {
   int64_t left;      // corner tests still allowed; none once a try was refused
