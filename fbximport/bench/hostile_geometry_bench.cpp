@@ -189,6 +189,24 @@ void CostlyPolygonMeshes(benchmark::State& state) {
                                std::vector<MeshData>(static_cast<size_t>(state.range(0)), mesh)));
 }
 
+// range(0) meshes, each one polygon of range(1) corners: a circle with
+// every fifth corner pulled in (concave, like the outline of a letter or a
+// logo) or, with range(2) 0, the circle itself, which is fanned without a
+// test.
+void ConcaveOutlineMeshes(benchmark::State& state) {
+  MeshData mesh;
+  std::vector<fbx::Vector2> polygon = GearPolygon(static_cast<int>(state.range(1)));
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const double angle = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(polygon.size());
+    if (state.range(2) == 0) polygon[i] = {std::cos(angle), std::sin(angle)};
+    mesh.points.insert(mesh.points.end(), {polygon[i][0], polygon[i][1], 0.0});
+    mesh.polygons.push_back(static_cast<int32_t>(i));
+  }
+  mesh.polygons.back() = ~mesh.polygons.back();
+  OpenFresh(state, WriteMeshes(TempPath("concave_outlines.fbx"),
+                               std::vector<MeshData>(static_cast<size_t>(state.range(0)), mesh)));
+}
+
 // range(0) corners, each its own control point, whose UVs (by polygon
 // vertex) made every vertex's hash the same under the former hash; with
 // range(1) 0, the same corners with ordinary UVs.
@@ -241,11 +259,26 @@ BENCHMARK(OneValueUVElements)
     ->Args({2000000, 20000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+// Ear clipping spends a budget that grows with the file's corners: the
+// costliest polygons at sizes four and ten times apart, beside their
+// plain controls.
 BENCHMARK(CostlyPolygonMeshes)
     ->Args({150, 1})
+    ->Args({600, 1})
     ->Args({1500, 1})
     ->Args({150, 0})
+    ->Args({600, 0})
     ->Args({1500, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// Real-like concave outlines, which the budget lets be clipped whole.
+BENCHMARK(ConcaveOutlineMeshes)
+    ->Args({3000, 200, 1})
+    ->Args({3000, 200, 0})
+    ->Args({1000, 1000, 1})
+    ->Args({1000, 1000, 0})
+    ->Args({250, 2000, 1})
+    ->Args({250, 2000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(CollidingUVs)

@@ -118,11 +118,23 @@ class GeometryConverter {
   // clipping in its plane. Per-corner layer elements follow their corners;
   // per-polygon ones repeat for each triangle. Polygons with fewer than 3
   // corners are dropped. Returns true when every polygon was triangulated.
-  // Ear clipping has one budget of work for the whole scene: once it is
-  // spent, the concave polygons left are fanned too.
+  // Ear clipping has one budget of corner tests for the whole scene,
+  // CornerTestBudget of the corners of all its meshes; trying an ear while
+  // m corners of a polygon are left costs m. Once a try would overspend it,
+  // clipping ends: the rest of the polygon in hand is fanned from its first
+  // corner not yet cut off, and the concave polygons after it from their
+  // first corners.
   bool Triangulate(Scene* scene, bool replace, bool legacy = false);
   // The same for one mesh, with a budget of its own.
   bool Triangulate(Mesh* mesh);
+
+  // The corner tests that ear clipping may spend on meshes of `corners`
+  // polygon corners in all, and those the last Triangulate made.
+  static int64_t CornerTestBudget(int64_t corners);
+  int64_t CornerTestsSpent() const { return corner_tests_spent_; }
+
+ private:
+  int64_t corner_tests_spent_ = 0;
 };
 
 }  // namespace fbx

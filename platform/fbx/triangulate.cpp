@@ -3,21 +3,35 @@
 // clipping in its plane, each triangle in the polygon's own winding, so no
 // triangle lies outside it.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/fbx/manager.h"
 
 namespace fbx {
 namespace {
 
-// Ear clipping is cubic at worst: larger polygons (never seen in real
-// files) are fanned, and so is everything left once the triangulation of
-// a mesh, or of a whole scene, has spent its budget of corner tests, so
-// that a hostile file cannot stall the import, however many meshes it has.
-constexpr int kMaxClippedCorners = 1024;
-constexpr int64_t kCornerTestBudget = 64 << 20;
+// Ear clipping tests the corners left against each ear it tries: a real
+// polygon of n corners (an outline of text, a logo, a section) takes 0.6 n²
+// to n² corner tests, a crafted one up to n³/6. A file may spend a flat
+// budget, so that any polygon that fitted in it alone still does, plus a
+// share per corner it holds, enough for real polygons of up to about 2,000
+// corners however many the file holds. A corner test takes about 1.5 ns,
+// reading a corner of a plain file about 1 µs, so a crafted file costs
+// about three times its plain meshes at most.
+constexpr int64_t kBaseCornerTests = 64 << 20;
+constexpr int64_t kCornerTestsPerCorner = 1536;
+
+struct Budget {
+  int64_t left;      // corner tests still allowed; none once a try was refused
+  int64_t made = 0;  // corner tests made
+};
 
 struct Point2 {
   double x, y;
@@ -25,10 +39,6 @@ struct Point2 {
 
 double Cross(const Point2& a, const Point2& b, const Point2& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-bool InsideTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2& c) {
-  return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
 void Fan(int n, std::vector<int>& out) {
@@ -51,7 +61,9 @@ struct Scratch {
   Point2 small_q[kSmall];
   std::vector<Point3> p;
   std::vector<Point2> q;
-  std::vector<int> remaining;
+  // Ear clipping's corners left, in corner order, and their coordinates.
+  std::vector<int> ids;
+  std::vector<double> xs, ys;
 };
 
 // True when a fan triangulates the polygon p[0..n-1]: it is convex, or
@@ -83,10 +95,104 @@ bool Classify(const Point3* p, int count, Point2* q) {
   return true;
 }
 
+// True when one of the corners (xs[k], ys[k]), begin <= k < end, lies in
+// the closed triangle abc: on the left of, or on, each of its edges, by
+// Cross. Where SSE2 is there, two corners to an operation and eight between
+// branches: the same operations on the same doubles, so the same answers.
+bool AnyInside(const double* xs, const double* ys, int begin, int end, const Point2& a, const Point2& b,
+               const Point2& c) {
+  int k = begin;
+#if defined(__SSE2__)
+  const __m128d ax = _mm_set1_pd(a.x), ay = _mm_set1_pd(a.y), bx = _mm_set1_pd(b.x), by = _mm_set1_pd(b.y),
+                cx = _mm_set1_pd(c.x), cy = _mm_set1_pd(c.y), zero = _mm_setzero_pd();
+  const __m128d abx = _mm_set1_pd(b.x - a.x), aby = _mm_set1_pd(b.y - a.y), bcx = _mm_set1_pd(c.x - b.x),
+                bcy = _mm_set1_pd(c.y - b.y), cax = _mm_set1_pd(a.x - c.x), cay = _mm_set1_pd(a.y - c.y);
+  const auto inside = [&](int j) {
+    const __m128d x = _mm_loadu_pd(xs + j), y = _mm_loadu_pd(ys + j);
+    const __m128d left_of_ab = _mm_sub_pd(_mm_mul_pd(abx, _mm_sub_pd(y, ay)), _mm_mul_pd(aby, _mm_sub_pd(x, ax)));
+    const __m128d left_of_bc = _mm_sub_pd(_mm_mul_pd(bcx, _mm_sub_pd(y, by)), _mm_mul_pd(bcy, _mm_sub_pd(x, bx)));
+    const __m128d left_of_ca = _mm_sub_pd(_mm_mul_pd(cax, _mm_sub_pd(y, cy)), _mm_mul_pd(cay, _mm_sub_pd(x, cx)));
+    return _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(left_of_ab, zero), _mm_cmpge_pd(left_of_bc, zero)),
+                      _mm_cmpge_pd(left_of_ca, zero));
+  };
+  for (; k + 8 <= end; k += 8) {
+    if (_mm_movemask_pd(_mm_or_pd(_mm_or_pd(inside(k), inside(k + 2)), _mm_or_pd(inside(k + 4), inside(k + 6)))))
+      return true;
+  }
+  for (; k + 2 <= end; k += 2) {
+    if (_mm_movemask_pd(inside(k))) return true;
+  }
+#endif
+  for (; k < end; ++k) {
+    const Point2 p{xs[k], ys[k]};
+    if (Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0) return true;
+  }
+  return false;
+}
+
+// Cuts the concave polygon q[0..n-1] (counter-clockwise) by ear clipping
+// and appends its triangles to `out`. Each ear is the first corner, in
+// corner order, that is convex and whose triangle holds no other corner
+// left. Trying an ear while m corners are left spends m of `budget`; when
+// the next try would overspend it (which ends all clipping), or no ear is
+// found (a self-intersecting or degenerate polygon), the corners left are
+// fanned from the first of them, the lowest-numbered corner not yet cut off.
+void ClipEars(const Point2* q, int n, std::vector<int>& out, Budget& budget, Scratch& scratch) {
+  scratch.ids.resize(n);
+  scratch.xs.resize(n);
+  scratch.ys.resize(n);
+  for (int i = 0; i < n; ++i) {
+    scratch.ids[i] = i;
+    scratch.xs[i] = q[i].x;
+    scratch.ys[i] = q[i].y;
+  }
+  // The corners left are [first, first + m) of the lists: a cut moves
+  // the shorter side of them, so the many cuts near the front move little.
+  int first = 0, m = n;
+  while (m > 3) {
+    int* ids = scratch.ids.data() + first;
+    double* xs = scratch.xs.data() + first;
+    double* ys = scratch.ys.data() + first;
+    int ear = -1;
+    for (int i = 0; i < m && ear < 0; ++i) {
+      const int before = i == 0 ? m - 1 : i - 1, after = i + 1 == m ? 0 : i + 1;
+      const Point2 a{xs[before], ys[before]}, b{xs[i], ys[i]}, c{xs[after], ys[after]};
+      if (Cross(a, b, c) <= 0) continue;
+      if (budget.left < m) {
+        budget.left = 0;
+        break;
+      }
+      budget.left -= m;
+      budget.made += m;
+      // Every corner left but a, b and c.
+      const bool blocked = i == 0       ? AnyInside(xs, ys, 2, m - 1, a, b, c)
+                           : i == m - 1 ? AnyInside(xs, ys, 1, m - 2, a, b, c)
+                                        : AnyInside(xs, ys, 0, i - 1, a, b, c) || AnyInside(xs, ys, i + 2, m, a, b, c);
+      if (!blocked) ear = i;
+    }
+    if (ear < 0) break;
+    const int before = ear == 0 ? m - 1 : ear - 1, after = ear + 1 == m ? 0 : ear + 1;
+    out.insert(out.end(), {ids[before], ids[ear], ids[after]});
+    if (ear < m / 2) {
+      std::copy_backward(ids, ids + ear, ids + ear + 1);
+      std::copy_backward(xs, xs + ear, xs + ear + 1);
+      std::copy_backward(ys, ys + ear, ys + ear + 1);
+      ++first;
+    } else {
+      std::copy(ids + ear + 1, ids + m, ids + ear);
+      std::copy(xs + ear + 1, xs + m, xs + ear);
+      std::copy(ys + ear + 1, ys + m, ys + ear);
+    }
+    --m;
+  }
+  const int* ids = scratch.ids.data() + first;
+  for (int i = 1; i + 1 < m; ++i) out.insert(out.end(), {ids[0], ids[i], ids[i + 1]});
+}
+
 // Triangles of one polygon as corner numbers 0..n-1, appended to `out`.
-void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out, int64_t& budget,
+void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector<int>& out, Budget& budget,
                         Scratch& scratch) {
-  if (n == 3 || n > kMaxClippedCorners || budget <= 0) {
+  if (n == 3 || budget.left == 0) {
     Fan(n, out);
     return;
   }
@@ -109,46 +215,7 @@ void TriangulatePolygon(const Mesh& mesh, const int* corners, int n, std::vector
     Fan(n, out);
     return;
   }
-  std::vector<int>& remaining = scratch.remaining;
-  remaining.resize(n);
-  for (int i = 0; i < n; ++i) remaining[i] = i;
-  // Start the search at corner 0 so a polygon keeps corner 0 in its first
-  // triangle where it can.
-  size_t guard = 0;
-  while (remaining.size() > 3) {
-    int m = static_cast<int>(remaining.size());
-    bool cut = false;
-    for (int i = 0; i < m; ++i) {
-      int a = remaining[(i + m - 1) % m], b = remaining[i], c = remaining[(i + 1) % m];
-      if (Cross(q[a], q[b], q[c]) <= 0) continue;
-      bool empty = true;
-      budget -= m;
-      for (int k = 0; k < m && empty; ++k) {
-        int r = remaining[k];
-        if (r == a || r == b || r == c) continue;
-        if (InsideTriangle(q[r], q[a], q[b], q[c])) empty = false;
-      }
-      if (!empty) continue;
-      out.push_back(a);
-      out.push_back(b);
-      out.push_back(c);
-      remaining.erase(remaining.begin() + i);
-      cut = true;
-      break;
-    }
-    if (!cut || ++guard > static_cast<size_t>(n) || budget <= 0) {
-      // Self-intersecting or degenerate: fan what is left.
-      for (size_t i = 1; i + 1 < remaining.size(); ++i) {
-        out.push_back(remaining[0]);
-        out.push_back(remaining[i]);
-        out.push_back(remaining[i + 1]);
-      }
-      return;
-    }
-  }
-  out.push_back(remaining[0]);
-  out.push_back(remaining[1]);
-  out.push_back(remaining[2]);
+  ClipEars(q, n, out, budget, scratch);
 }
 
 // Gives the arrays that hold an entry per corner (or per polygon) an entry
@@ -209,7 +276,7 @@ void RemapUV(LayerElementUV& e, Remapper& corners, Remapper& polygons) {
   }
 }
 
-bool TriangulateMesh(Mesh* mesh, int64_t& budget) {
+bool TriangulateMesh(Mesh* mesh, Budget& budget) {
   if (!mesh) return false;
   int polygons = mesh->GetPolygonCount();
   // Every polygon of n >= 3 corners gives n - 2 triangles.
@@ -259,16 +326,27 @@ bool TriangulateMesh(Mesh* mesh, int64_t& budget) {
 
 }  // namespace
 
+int64_t GeometryConverter::CornerTestBudget(int64_t corners) {
+  return kBaseCornerTests + kCornerTestsPerCorner * corners;
+}
+
 bool GeometryConverter::Triangulate(Mesh* mesh) {
-  int64_t budget = kCornerTestBudget;
-  return TriangulateMesh(mesh, budget);
+  if (!mesh) return false;
+  Budget budget{CornerTestBudget(static_cast<int64_t>(mesh->polygon_vertices_.size()))};
+  const bool complete = TriangulateMesh(mesh, budget);
+  corner_tests_spent_ = budget.made;
+  return complete;
 }
 
 bool GeometryConverter::Triangulate(Scene* scene, bool, bool) {
   if (!scene) return false;
-  int64_t budget = kCornerTestBudget;
+  int64_t corners = 0;
+  for (int i = 0; Mesh* mesh = scene->GetSrcObject<Mesh>(i); ++i)
+    corners += static_cast<int64_t>(mesh->polygon_vertices_.size());
+  Budget budget{CornerTestBudget(corners)};
   bool complete = true;
   for (int i = 0; Mesh* mesh = scene->GetSrcObject<Mesh>(i); ++i) complete &= TriangulateMesh(mesh, budget);
+  corner_tests_spent_ = budget.made;
   return complete;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -205,26 +206,107 @@ TEST(Triangulate, layer_elements_share_one_list_of_entries_and_empty_ones_stay_e
 // One concave polygon that ear clipping cuts otherwise than a fan.
 const std::vector<Vector2> kConcaveL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
-TEST(Triangulate, one_budget_of_ear_clipping_serves_all_the_meshes_of_a_scene) {
-  const std::vector<int> fan = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+// The triangles of `mesh`, a polygon `outline` triangulated, that fold
+// outside it: each triangle of a clipped polygon has the polygon's winding.
+int TrianglesOutside(const Mesh& mesh, const std::vector<Vector2>& outline) {
+  int outside = 0;
+  for (int t = 0; t < mesh.GetPolygonCount(); ++t) {
+    const Vector2 &a = outline[mesh.GetPolygonVertex(t, 0)], &b = outline[mesh.GetPolygonVertex(t, 1)],
+                  &c = outline[mesh.GetPolygonVertex(t, 2)];
+    outside += SignedArea(a, b, c) < 0;
+  }
+  return outside;
+}
+
+TEST(Triangulate, concave_outlines_are_clipped_however_many_a_scene_holds) {
+  // Thousands of small ones and a hundred of a thousand corners, more than
+  // the flat part of the budget clips, and a few of two thousand.
+  for (auto [meshes, corners] : {std::pair{3000, 200}, std::pair{120, 1000}, std::pair{3, 2000}}) {
+    const std::vector<Vector2> outline = GearPolygon(corners);
+    Manager* manager = Manager::Create();
+    Scene* scene = Scene::Create(manager, "");
+    for (int i = 0; i < meshes; ++i) MakeMesh(scene, outline);
+    GeometryConverter converter(manager);
+    ASSERT_TRUE(converter.Triangulate(scene, true, false));
+    int folded = 0;
+    for (int i = 0; i < meshes; ++i) folded += TrianglesOutside(*scene->GetSrcObject<Mesh>(i), outline) > 0;
+    EXPECT_EQ(folded, 0) << meshes << " meshes of " << corners << " corners";
+    EXPECT_LT(converter.CornerTestsSpent(), GeometryConverter::CornerTestBudget(int64_t{meshes} * corners));
+    manager->Destroy();
+  }
+}
+
+TEST(Triangulate, a_crafted_polygon_spends_the_budget_of_its_scene_which_grows_with_its_corners) {
+  constexpr int kCorners = 2048;
+  // Clipped whole, the crescent would take about 1.3 billion corner tests.
   Manager* manager = Manager::Create();
-  Scene* alone = Scene::Create(manager, "");
-  Mesh* costly_alone = MakeMesh(alone, CrescentPolygon(1024));
-  Mesh* concave_alone = MakeMesh(alone, kConcaveL);
   GeometryConverter converter(manager);
-  // Each mesh by itself has a budget of its own.
-  ASSERT_TRUE(converter.Triangulate(costly_alone));
+  std::vector<int64_t> spent;
+  for (int quads : {0, 16384}) {
+    Scene* scene = Scene::Create(manager, "");
+    MakeMesh(scene, CrescentPolygon(kCorners));
+    // Plain quads beside it, which ear clipping does not test.
+    Mesh* plain = MakeMesh(scene, {});
+    plain->polygon_starts_ = {0};
+    for (int i = 0; i < quads; ++i) {
+      plain->control_points_.insert(plain->control_points_.end(), {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+      plain->polygon_vertices_.insert(plain->polygon_vertices_.end(), {4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3});
+      plain->polygon_starts_.push_back(4 * i + 4);
+    }
+    ASSERT_TRUE(converter.Triangulate(scene, true, false));
+    // The tests made stop short of the budget by less than one ear's try.
+    const int64_t budget = GeometryConverter::CornerTestBudget(kCorners + 4 * int64_t{quads});
+    EXPECT_LE(converter.CornerTestsSpent(), budget) << quads;
+    EXPECT_GT(converter.CornerTestsSpent(), budget - kCorners) << quads;
+    spent.push_back(converter.CornerTestsSpent());
+  }
+  // Each plain corner let the crescent spend over a thousand tests more.
+  EXPECT_GT(spent[1] - spent[0], 1000 * 4 * 16384);
+  manager->Destroy();
+}
+
+// Of the corners 0..n-1, lowest first, those that no triangle of
+// triangles[0, ears) cut off as its middle corner.
+std::vector<int> CornersLeft(const std::vector<int>& triangles, size_t ears, int n) {
+  std::vector<bool> cut(n);
+  for (size_t t = 0; t < ears; ++t) cut[triangles[3 * t + 1]] = true;
+  std::vector<int> left;
+  for (int i = 0; i < n; ++i)
+    if (!cut[i]) left.push_back(i);
+  return left;
+}
+
+TEST(Triangulate, once_the_budget_is_spent_the_rest_of_the_polygon_and_the_later_ones_are_fanned) {
+  // An outline too large for the budget of a scene of its corners, listed
+  // from a corner that is an ear: the first ears cut take its first
+  // corners, so the rest is fanned from a later corner.
+  std::vector<Vector2> outline = GearPolygon(16384);
+  std::rotate(outline.begin(), outline.begin() + 1, outline.end());
+  const int n = static_cast<int>(outline.size());
+  Manager* manager = Manager::Create();
+  GeometryConverter converter(manager);
+  Mesh* concave_alone = MakeMesh(Scene::Create(manager, ""), kConcaveL);
   ASSERT_TRUE(converter.Triangulate(concave_alone));
+  const std::vector<int> fan = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
   ASSERT_NE(Corners(*concave_alone), fan);
 
-  // In one scene, the costly polygon spends the whole budget: the concave
-  // polygon after it is fanned, as the rest of a mesh whose budget ran out.
   Scene* scene = Scene::Create(manager, "");
-  Mesh* costly = MakeMesh(scene, CrescentPolygon(1024));
+  Mesh* large = MakeMesh(scene, outline);
   Mesh* concave = MakeMesh(scene, kConcaveL);
   ASSERT_TRUE(converter.Triangulate(scene, true, false));
-  EXPECT_EQ(Corners(*costly), Corners(*costly_alone));
   EXPECT_EQ(Corners(*concave), fan);
+  // Ears, then a fan over the corners left from the first of them.
+  const std::vector<int> triangles = Corners(*large);
+  ASSERT_EQ(triangles.size(), 3u * (n - 2));
+  size_t ears = triangles.size() / 3;
+  while (ears > 0 && triangles[3 * (ears - 1)] == triangles.end()[-3]) --ears;
+  const std::vector<int> left = CornersLeft(triangles, ears, n);
+  std::vector<int> rest;
+  for (size_t i = 1; i + 1 < left.size(); ++i) rest.insert(rest.end(), {left[0], left[i], left[i + 1]});
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), triangles.begin() + 3 * ears, triangles.end()));
+  EXPECT_EQ(triangles[1], 0);
+  EXPECT_GT(left[0], 0);
+  EXPECT_GT(TrianglesOutside(*large, outline), 0);
   manager->Destroy();
 }
 
