@@ -37,7 +37,8 @@ inline constexpr uint64_t kAnimationWorkLimit = 100'000'000;
 // The most work one frame may take, in the same units: the drawing
 // evaluates the motion file's nodes at every drawn time, so a frame takes
 // about 0.1 s at most whatever the take's length. 1,000 bones with
-// weighted cubic curves take about 98,000 units a frame.
+// weighted cubic curves take about 98,000 to 131,000 units a frame, by
+// their inherit type and RotationActive.
 inline constexpr uint64_t kFrameWorkLimit = 1'000'000;
 
 // The most work a frame of a real rig takes per bone matrix it stores, in
@@ -54,9 +55,10 @@ inline constexpr uint64_t kRigWorkPerBoneMatrix = 40;
 // The most work the motion files of one document may take together as its
 // open imports them, in the same units: that of real rigs whose frames fill
 // kAnimationByteLimit, where each stored bone matrix takes at least its 64
-// bytes; 1.34 billion units, about two minutes at most. The frames of
-// fifteen ten-minute takes of 60 bones fit in the byte limit, and their
-// work in this one, whatever their inherit type.
+// bytes: 1.34 billion units, about two to three minutes at most (2 min
+// 40 s measured by fbximport_bench's DocumentOfTakesAtTheWorkLimit). The
+// frames of fifteen ten-minute takes of 60 bones fit in the byte limit,
+// and their work in this one, whatever their inherit type.
 inline constexpr uint64_t kDocumentAnimationWorkLimit = kRigWorkPerBoneMatrix * (kAnimationByteLimit / 64);
 
 // What the frames of the scene's animations take now, as counted against

@@ -2,8 +2,9 @@
 // one per costly construction: the import's time and, after it, the time
 // of one drawn frame at a fractional frame (the models' node matrices and
 // palettes). Each file is the costliest accepted: `refused_beyond` tells
-// that the same construction a little larger is refused. Memory is the
-// process's peak; run one at a time to read it:
+// that the same construction a little larger is refused. Then the time of
+// a document that names each file as often as the open's work lets it
+// load. Memory is the process's peak; run one at a time to read it:
 //   fbximport_bench --benchmark_filter=CostliestMotion/0
 
 #include <benchmark/benchmark.h>

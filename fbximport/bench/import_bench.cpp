@@ -233,22 +233,53 @@ void BakedTake(benchmark::State& state) {
 // layer three channels of 1 and three curves of 10 each, and for a blended
 // layer its weight curve per channel and the blends (5 + 1 + 1); the
 // mesh's palette 2 and 1 per bone matrix.
+struct TakeAtTheLimit {
+  std::string model, motion;
+  int frames;
+  uint64_t work;  // of a frame
+};
+TakeAtTheLimit WriteTakeAtTheWorkLimit(uint64_t bones, uint64_t chain, uint64_t layers) {
+  TakeAtTheLimit take;
+  take.work = 4 * (2 + chain + bones) + bones * layers * 3 * (1 + 3 * 10) +
+              bones * (layers - 1) * (3 * 10 + 5 + 1 + 1) + 2 + bones;
+  take.frames = static_cast<int>(std::min<uint64_t>(kAnimationWorkLimit / take.work, kTakeFrameLimit));
+  take.model = fbxbench::WriteGridModel(TempPath("skeleton.fbx"), 10, 10, static_cast<int>(bones));
+  take.motion = TempPath("costly.fbx");
+  fbxbench::WriteMotion(take.motion, {.bones = static_cast<int>(bones),
+                                      .frames = take.frames,
+                                      .chain = static_cast<int>(chain),
+                                      .layers = static_cast<int>(layers),
+                                      .baked = false});
+  return take;
+}
+
 void TakeAtTheWorkLimit(benchmark::State& state) {
-  const uint64_t bones = state.range(0), chain = state.range(1), layers = state.range(2);
-  const uint64_t work = 4 * (2 + chain + bones) + bones * layers * 3 * (1 + 3 * 10) +
-                        bones * (layers - 1) * (3 * 10 + 5 + 1 + 1) + 2 + bones;
-  const int frames = static_cast<int>(std::min<uint64_t>(kAnimationWorkLimit / work, kTakeFrameLimit));
-  const std::string model = fbxbench::WriteGridModel(TempPath("skeleton.fbx"), 10, 10, bones);
-  const std::string motion = TempPath("costly.fbx");
-  fbxbench::WriteMotion(motion, {.bones = static_cast<int>(bones),
-                                 .frames = frames,
-                                 .chain = static_cast<int>(chain),
-                                 .layers = static_cast<int>(layers),
-                                 .baked = false});
-  ImportMotionRepeatedly(state, model, motion);
-  state.counters["frames"] = frames;
-  state.counters["work"] = static_cast<double>(frames * work);
-  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(motion)) / (1 << 20);
+  const TakeAtTheLimit take = WriteTakeAtTheWorkLimit(state.range(0), state.range(1), state.range(2));
+  ImportMotionRepeatedly(state, take.model, take.motion);
+  state.counters["frames"] = take.frames;
+  state.counters["work"] = static_cast<double>(take.frames * take.work);
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(take.motion)) / (1 << 20);
+}
+
+// The costliest document an open lets through: TakeAtTheWorkLimit's file
+// named again and again, imported as the open imports a document's motion
+// files, each within what the files before it left of the open's work,
+// until one is refused.
+void DocumentOfTakesAtTheWorkLimit(benchmark::State& state) {
+  const TakeAtTheLimit take = WriteTakeAtTheWorkLimit(state.range(0), state.range(1), state.range(2));
+  framework::RecordingMessageBox messages;
+  int loaded = 0;
+  for (auto _ : state) {
+    ImportedScene imported(take.model);
+    loaded = 0;
+    uint64_t used = 0, work = 0;
+    while (ImportAnimationFile(take.motion, imported.loader, kAnimationByteLimit, nullptr,
+                               kDocumentAnimationWorkLimit - used, &work)) {
+      ++loaded;
+      used += work;
+    }
+  }
+  state.counters["files_loaded"] = loaded;
 }
 
 }  // namespace
@@ -261,6 +292,7 @@ BENCHMARK(TakeAtTheWorkLimit)
     ->Args({1000, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(DocumentOfTakesAtTheWorkLimit)->Args({14, 20000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TakeOnMeshesWithoutBones)
     ->Args({1, 300})
     ->Args({4, 120})

@@ -17,7 +17,8 @@ class EvaluationWork {
   // machine), so that the count bounds the time:
   // - a node: 0.19 to 0.21 us, the same with pivots and offsets (its matrix
   //   product is formed whatever their values), 0.28 us with rotations of
-  //   1e300 degrees (see AMatrix::Rotation);
+  //   1e300 degrees (see AMatrix::Rotation), but about 0.5 us a node of a
+  //   chain of 20,000 (fbximport_bench's TakeAtTheWorkLimit);
   static constexpr uint64_t kNode = 4;
   // - with RotationActive (and not RotationSpaceForLimitOnly), whatever its
   //   pre- and post-rotation: 0.33 to 0.48 us, 0.46 to 0.70 us with angles
