@@ -149,9 +149,11 @@ void AssignAllMaterials();
 // within `workLimit` units of work (the open passes
 // kDocumentAnimationWorkLimit): each file's sampling, a unit for each
 // animation already held (the new one's name is made unique among them)
-// and, for a file that an earlier name of the document already read, a unit
-// per 8 bytes of it. A file past what the files before it left is refused
-// for its size, before it is read when its charges alone pass it. The names, and the material-number lists at the
+// and, for a file that an earlier name of the document already read, what
+// its first reading showed it to cost (by its bytes and the objects it
+// made). A file past what the files before it left is refused for its
+// size, before it is read when its charges alone pass it; a file refused
+// for its size is refused again, unread, when named again. The names, and the material-number lists at the
 // same positions, of those that fail are dropped, so every animation that
 // loaded keeps the list stored for it; those refused only for their size
 // (a limit, or the end of memory) are work the user did not ask to lose:

@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -113,18 +113,27 @@ struct FileIdentityHash {
 // What the open's work budget is charged, beside each file's sampling, for
 // what grows with the names a document lists: the new animation's name is
 // made unique among those already held (a unit each), and a file that an
-// earlier name already read is read again (a unit per kBytesPerReadUnit of
-// it). A document cannot make the open read one file over and over, nor
-// name thousands of animations against each other, beyond the budget.
+// earlier name already read is read again, at what its first reading
+// showed it to cost. A document cannot make the open read one file over
+// and over, nor name thousands of animations against each other, beyond
+// the budget.
+//
+// Reading costs a unit per 8 bytes of a file (a baked take reads at about
+// 10 ns a byte) and kObjectReadWork per object it makes (a file of 22,000
+// blended curve nodes reads at about 15 us an object).
 constexpr uint64_t kBytesPerReadUnit = 8;
+constexpr uint64_t kObjectReadWork = 160;
 
-// What reading the file `name` again costs, when an earlier name of this
-// open read it (`read` gathers the files read); 0 otherwise.
-uint64_t RereadWork(const std::string& name, std::unordered_set<FileIdentity, FileIdentityHash>& read) {
+struct FileRead {
+  uint64_t work = 0;     // what reading it again is charged
+  bool refused = false;  // refused for its size: it would be again
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& name, uint64_t& bytes) {
   struct stat status;
-  if (::stat(name.c_str(), &status) != 0) return 0;
-  if (read.insert({status.st_dev, status.st_ino}).second) return 0;
-  return static_cast<uint64_t>(status.st_size) / kBytesPerReadUnit + 1;
+  if (::stat(name.c_str(), &status) != 0) return std::nullopt;
+  bytes = static_cast<uint64_t>(status.st_size);
+  return FileIdentity{status.st_dev, status.st_ino};
 }
 
 }  // namespace
@@ -134,12 +143,17 @@ void ImportDocumentAnimations(CFbxLoader& loader, uint64_t workLimit) {
   // A copy: the names are read while the import runs.
   const std::vector<std::string> names = scene.m_animationFiles;
   std::vector<size_t> loaded, kept;
-  std::unordered_set<FileIdentity, FileIdentityHash> read;
+  std::unordered_map<FileIdentity, FileRead, FileIdentityHash> read;
   size_t stored = AnimationFrameBytes(scene);
   for (size_t i = 0; i < names.size(); ++i) {
-    const uint64_t held = scene.m_models.empty() ? 0 : scene.m_models.front().m_animations.size();
-    const uint64_t charge = held + RereadWork(names[i], read);
-    if (charge > workLimit) {
+    uint64_t charge = scene.m_models.empty() ? 0 : scene.m_models.front().m_animations.size();
+    uint64_t bytes = 0;
+    const std::optional<FileIdentity> identity = IdentityOf(names[i], bytes);
+    const auto earlier = identity ? read.find(*identity) : read.end();
+    if (earlier != read.end()) charge += earlier->second.work;
+    // Within one open the room for frames and work only shrinks: a file
+    // refused for its size is refused again, without reading it.
+    if ((earlier != read.end() && earlier->second.refused) || charge > workLimit) {
       kept.push_back(i);
       ReportAnimationRefused();
       continue;
@@ -147,12 +161,21 @@ void ImportDocumentAnimations(CFbxLoader& loader, uint64_t workLimit) {
     workLimit -= charge;
     bool tooLarge = false;
     uint64_t work = 0;
-    if (ImportAnimationFile(names[i], loader, kAnimationByteLimit, &tooLarge, workLimit, &work, &stored)) {
+    const bool ok = ImportAnimationFile(names[i], loader, kAnimationByteLimit, &tooLarge, workLimit, &work, &stored);
+    if (ok) {
       loaded.push_back(i);
     } else if (tooLarge) {
       kept.push_back(i);
     }
     workLimit -= work;
+    if (identity && earlier == read.end()) {
+      FileRead& first = read[*identity];
+      first.work = bytes / kBytesPerReadUnit + 1;
+      if (ok && loader.m_pAnimScene != nullptr) {
+        first.work += kObjectReadWork * static_cast<uint64_t>(loader.m_pAnimScene->owned_.size());
+      }
+    }
+    if (identity && tooLarge) read[*identity].refused = true;
   }
   std::vector<size_t> order = loaded;
   order.insert(order.end(), kept.begin(), kept.end());

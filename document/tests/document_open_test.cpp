@@ -525,8 +525,8 @@ std::string TakeOfCube2(int64_t frames) {
 // take (see AnimationImportOfRealTakes).
 TEST_F(DocumentOpen, MotionFilesPastTheWorkTheOpensOthersLeaveAreRefusedAndKept) {
   CopyModel(kCubes);
-  WriteFile(folder_.File("one.fbx"), TakeOfCube2(60));
-  WriteFile(folder_.File("two.fbx"), TakeOfCube2(120));
+  WriteFile(folder_.File("one.fbx"), TakeOfCube2(600));
+  WriteFile(folder_.File("two.fbx"), TakeOfCube2(1200));
   ASSERT_TRUE(FrameworkOpen(WriteDocument("one.orvane", kCubes, {"one.fbx"})));
   const uint64_t one = doc().m_pLoader->m_animationWork;
   ASSERT_GT(one, 0u);
@@ -543,8 +543,8 @@ TEST_F(DocumentOpen, MotionFilesPastTheWorkTheOpensOthersLeaveAreRefusedAndKept)
   EXPECT_EQ(scene().m_animationMaterials, (Lists{{0, 10}, {1, 11}, {3, 13}, {2, 12}, {4, 14}}));
   const std::vector<BoneAnimation>& animations = scene().m_models[0].m_animations;
   ASSERT_EQ(animations.size(), 3u);
-  EXPECT_EQ(animations[1].frames.size(), 120u);
-  EXPECT_EQ(animations[2].frames.size(), 60u);
+  EXPECT_EQ(animations[1].frames.size(), 1200u);
+  EXPECT_EQ(animations[2].frames.size(), 600u);
   EXPECT_EQ(messages_.Texts(), Names(2, "アニメーション読み込み失敗"));
 }
 
