@@ -16,21 +16,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
-
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "document/orvane_doc.h"
+#include "fbximport/animation_import.h"
 #include "fbximport/bench/generated_files.h"
 #include "fbximport/fbx_loader.h"
 #include "fbximport/model_builder.h"
+#include "fbximport/tests/fbx_text.h"
 #include "platform/fbx/bench/fresh_process.h"
 #include "platform/fbx/bench/reader_load.h"
 #include "platform/framework/message_box.h"
@@ -229,8 +231,50 @@ void MaterialsSharingAnAtlas(benchmark::State& state) {
   std::filesystem::remove(atlas, ignored);
 }
 
+// A document naming one motion file 10,000 times, imported as its open
+// imports them: a file of a take of one frame on `state.range(0)` curve
+// nodes without curves, which reading costs far more than sampling. Each
+// reading after the first is charged against the open's work by what the
+// first cost, so the open stops reading it long before the 10,000th.
+void DocumentNamingOneFileAgain(benchmark::State& state) {
+  const int curveNodes = static_cast<int>(state.range(0));
+  fbxtest::FbxText motion;
+  motion.Take(60, "take", 0, 769769300).Object(fbxtest::AnimLayer(61)).Connect(61, 60);
+  motion.Object(fbxtest::Model(1, "grid", "Mesh")).Connect(1, 0);
+  for (int c = 0; c < curveNodes; ++c) {
+    motion.Object(fbxtest::CurveNode(100000 + c, 1.5, 0.7, 2.5)).Connect(100000 + c, 61);
+    motion.Connect(100000 + c, 1, "Lcl Translation");
+  }
+  const std::string motionPath = TempPath("_motion.fbx");
+  std::ofstream(motionPath, std::ios::binary) << motion.Text();
+  const std::string model = fbxbench::WriteGridModel(TempPath("_grid.fbx"), 2, 2, 1);
+  size_t loaded = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    framework::RecordingMessageBox messages;
+    CVelmora3D scene;
+    g_pScene = &scene;
+    CFbxLoader loader;
+    ImportFbxFile(model, loader, true);
+    scene.m_animationFiles.assign(10000, motionPath);
+    const auto start = std::chrono::steady_clock::now();
+    ImportDocumentAnimations(loader, kDocumentAnimationWorkLimit);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    loaded = scene.m_models.empty() ? 0 : scene.m_models[0].m_animations.size();
+    g_pScene = nullptr;
+  }
+  std::error_code ignored;
+  state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(motionPath, ignored)) / 1024;
+  state.counters["files_loaded"] = static_cast<double>(loaded);
+  state.counters["s_per_load"] = seconds / static_cast<double>(std::max<size_t>(loaded, 1));
+  std::filesystem::remove(motionPath, ignored);
+  std::filesystem::remove(model, ignored);
+}
+
 }  // namespace
 
+BENCHMARK(DocumentNamingOneFileAgain)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MaterialsCycling)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MaterialsSharingAnAtlas)->Arg(5)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(MillionTriangles, AssimpLoad, kAssimp)->Unit(benchmark::kMillisecond)->Iterations(3);
