@@ -1,7 +1,8 @@
 // Times CVelmora3D::SmoothAllModels on a generated grid mesh and reports
-// triangles per second; and the first smoothing of a cone whose apex every
-// face meets, each face's normal differing from the others', beside a grid
-// of as many faces, with the memory each smoothing adds.
+// triangles per second; and the first smoothing of meshes where many faces
+// of different normals meet at one vertex (one cone, many cones, two planes
+// whose faces' angles lie near the smoothing angle) beside grids of as many
+// triangles, with the memory each smoothing adds.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -93,7 +94,7 @@ CModel Cones(int count, int triangles, float angle) {
 }
 
 // A wavy grid of `triangles` triangles in rows of 100 quads.
-CModel Strips(int triangles) {
+CModel GridRows(int triangles) {
   CModel model;
   model.m_smoothingAngle = 60.0f;
   const int rows = triangles / 200;
@@ -133,6 +134,30 @@ void SmoothOnce(benchmark::State& state, const CModel& model) {
   state.counters["triangles"] = static_cast<double>(model.m_faces.size());
 }
 
+// `triangles` triangles around one vertex in two planes 60 degrees apart,
+// each tilted by its own tiny angle: every normal differs, and each pair
+// across the planes lies so near the smoothing angle of 60 degrees that its
+// judgement takes the arc cosine.
+CModel TwoPlanesAtTheAngle(int triangles) {
+  CModel model;
+  model.m_smoothingAngle = 60.0f;
+  model.m_positions.push_back({0.0f, 0.0f, 0.0f});
+  for (int k = 0; k < triangles; ++k) {
+    const float tilt = 1e-10f * static_cast<float>(k);
+    if (k % 2 == 0) {
+      model.m_positions.push_back({1.0f, 0.0f, 0.0f});
+      model.m_positions.push_back({0.0f, 1.0f, tilt});
+    } else {
+      model.m_positions.push_back({1.0f, 0.0f, tilt});
+      model.m_positions.push_back({0.0f, 0.5f, 0.8660254f});
+    }
+    CFace face;
+    face.m_indices = {0, 1 + 2 * k, 2 + 2 * k};
+    model.m_faces.push_back(face);
+  }
+  return model;
+}
+
 // One cone (triangles, degrees).
 void SmoothCone(benchmark::State& state) {
   SmoothOnce(state, Cones(1, static_cast<int>(state.range(0)), static_cast<float>(state.range(1))));
@@ -141,9 +166,12 @@ void SmoothCone(benchmark::State& state) {
 void SmoothConesOf256Triangles(benchmark::State& state) {
   SmoothOnce(state, Cones(static_cast<int>(state.range(0)) / 256, 256, 60.0f));
 }
-// The control: a flat grid of as many triangles.
+void SmoothTwoPlanesAtTheAngle(benchmark::State& state) {
+  SmoothOnce(state, TwoPlanesAtTheAngle(static_cast<int>(state.range(0))));
+}
+// The control: a grid of as many triangles.
 void SmoothGridOfAsManyTriangles(benchmark::State& state) {
-  SmoothOnce(state, Strips(static_cast<int>(state.range(0))));
+  SmoothOnce(state, GridRows(static_cast<int>(state.range(0))));
 }
 
 }  // namespace
@@ -159,6 +187,7 @@ BENCHMARK(SmoothCone)
     ->Args({32000, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(SmoothTwoPlanesAtTheAngle)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SmoothConesOf256Triangles)->Arg(256000)->Arg(1024000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SmoothGridOfAsManyTriangles)
     ->Arg(8000)
