@@ -38,17 +38,19 @@ struct BoneAnimation {
 };
 
 // The work that smoothing may spend on the models of one scene, in units:
-// one judgement whether two face normals join, one entry of a vertex's face
-// list looked at, or one entry written to a corner's list. Each vertex may
-// spend kPerCorner for each of its corners; beyond that it draws on the
-// scene's units: kBase, and kPerCorner for each corner of a model, added
-// as the model is smoothed. A vertex whose smoothing would cost more than
-// it may spend is shaded flat instead. The work of a scene is thus at most
-// kBase and twice kPerCorner per corner.
+// one judgement whether two face normals join (four where it takes the arc
+// cosine), one entry of a vertex's face list looked at, or one entry
+// written to a corner's list. Each vertex may spend kPerCorner for each of
+// its corners; beyond that it draws on the scene's units: kBase, and
+// kPerCorner for each corner of a model, added as the model is smoothed.
+// A vertex whose smoothing would cost more than it may spend is shaded flat
+// instead. The work of a scene is thus at most kBase and twice kPerCorner
+// per corner, and so are the entries its corner lists hold beyond one per
+// corner (4 bytes each).
 struct SmoothingWork {
   // A cone of 4,096 faces that meet at its apex is smoothed in full at any
-  // angle out of the base alone; the vertices of a plain mesh cost less
-  // than their own corners bring.
+  // angle out of the base alone. The vertices of real meshes cost a few
+  // units per corner (the assimp and Blender test models at most 10).
   static constexpr uint64_t kBase = uint64_t{1} << 26;
   static constexpr uint64_t kPerCorner = 32;
 
@@ -99,11 +101,12 @@ class CModel : public framework::Object {
   // normals by the model's smoothing angle (degrees). Corners whose vertex
   // index lies outside m_positions are skipped. Where the faces that meet
   // at a vertex have many different normals the work grows with the square
-  // of their number: each vertex is weighed before it is smoothed, and one
-  // that would cost more than `work` has left is shaded flat (each of its
-  // corners lists its own face alone, as at an angle of 0 or below) and
-  // counted in work.verticesShadedFlat. Without `work`, the model is
-  // weighed as a scene of its own.
+  // of their number: each vertex, in order, is weighed before it is
+  // smoothed, and one that would cost more than its corners bring and
+  // `work` has left is shaded flat (each of its corners lists its own face
+  // alone, as at an angle of 0 or below) and counted in
+  // work.verticesShadedFlat. Without `work`, the model is weighed as a
+  // scene of its own.
   void SmoothNormals(SmoothingWork& work);
   void SmoothNormals();
   // Every corner normal: the normalised sum of the normals of its faces.
