@@ -50,7 +50,7 @@ struct BoneAnimation {
 struct SmoothingWork {
   // A cone of 4,096 faces that meet at its apex is smoothed in full at any
   // angle out of the base alone. The vertices of real meshes cost a few
-  // units per corner (the assimp and Blender test models at most 10).
+  // units per corner (the assimp and Blender test models up to 10).
   static constexpr uint64_t kBase = uint64_t{1} << 26;
   static constexpr uint64_t kPerCorner = 32;
 
