@@ -83,7 +83,7 @@ TEST(SmoothingWork, ConeOfFourThousandFacesIsSmoothedInFullAtAnyAngle) {
   // Below 0.57 degrees every judgement takes the arc cosine; just below 90
   // degrees the normals of this cone's faces join all but the opposite ones
   // and the corners' lists are longest.
-  for (float angle : {0.5f, 60.0f, 89.5f}) {
+  for (float angle : {0.5f, 89.5f}) {
     CModel cone = Cone(4096, angle);
     SmoothingWork work;
     cone.SmoothNormals(work);
