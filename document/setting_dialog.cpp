@@ -33,9 +33,11 @@ void COrvaneDoc::OnSettings() {
 
   scene.m_smoothingAngle = dialog.m_smoothingAngle;
   scene.m_fpsChoice = dialog.m_fpsChoice;
+  // Smoothed together, so that the models share one scene's work as when
+  // the file was opened.
+  for (CModel& model : scene.m_models) model.m_smoothingAngle = scene.m_smoothingAngle;
+  scene.SmoothAllModels();
   for (CModel& model : scene.m_models) {
-    model.m_smoothingAngle = scene.m_smoothingAngle;
-    model.SmoothNormals();
     model.BuildVertexBuffers(scene.m_pDevice);  // a buffer that cannot be made is not reported
   }
   ContentChanged(*this, ModifiedFlag::Keep);

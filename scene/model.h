@@ -2,6 +2,7 @@
 // One imported mesh of the scene (CModel), its polygons (CFace), its bone
 // animations and its per-material draw groups.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,27 @@ struct NormalRecord {
 struct BoneAnimation {
   std::string name;
   std::vector<std::vector<Matrix4>> frames;
+};
+
+// The work that smoothing may spend on the models of one scene, in units:
+// one judgement whether two face normals join (four where it takes the arc
+// cosine), one entry of a vertex's face list looked at, or one entry
+// written to a corner's list. Each vertex may spend kPerCorner for each of
+// its corners; beyond that it draws on the scene's units: kBase, and
+// kPerCorner for each corner of a model, added as the model is smoothed.
+// A vertex whose smoothing would cost more than it may spend is shaded flat
+// instead. The work of a scene is thus at most kBase and twice kPerCorner
+// per corner, and so are the entries its corner lists hold beyond one per
+// corner (4 bytes each).
+struct SmoothingWork {
+  // A cone of 4,096 faces that meet at its apex is smoothed in full at any
+  // angle out of the base alone. The vertices of real meshes cost a few
+  // units per corner (the assimp and Blender test models up to 10).
+  static constexpr uint64_t kBase = uint64_t{1} << 26;
+  static constexpr uint64_t kPerCorner = 32;
+
+  uint64_t left = kBase;  // the scene's units not yet spent
+  size_t verticesShadedFlat = 0;
 };
 
 // One per-material draw group. The vertex buffer belongs to the scene's
@@ -77,7 +99,15 @@ class CModel : public framework::Object {
   void ComputeFaceNormals();
   // Rebuilds the per-vertex face lists, the face normals and the corner
   // normals by the model's smoothing angle (degrees). Corners whose vertex
-  // index lies outside m_positions are skipped.
+  // index lies outside m_positions are skipped. Where the faces that meet
+  // at a vertex have many different normals the work grows with the square
+  // of their number: each vertex, in order, is weighed before it is
+  // smoothed, and one that would cost more than its corners bring and
+  // `work` has left is shaded flat (each of its corners lists its own face
+  // alone, as at an angle of 0 or below) and counted in
+  // work.verticesShadedFlat. Without `work`, the model is weighed as a
+  // scene of its own.
+  void SmoothNormals(SmoothingWork& work);
   void SmoothNormals();
   // Every corner normal: the normalised sum of the normals of its faces.
   void AverageCornerNormals();

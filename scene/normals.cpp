@@ -40,10 +40,12 @@ class AngleLimit {
     if (outer >= kLowest && outer <= kHighest) apartBelow_ = std::cos(outer);
   }
 
-  bool Joins(Float3 a, Float3 b) const {
+  // Counts in `arcCosines` a judgement that takes the arc cosine.
+  bool Joins(Float3 a, Float3 b, uint64_t& arcCosines) const {
     const float d = (a.x * b.x + a.y * b.y) + a.z * b.z;
     if (d > joinsAbove_ && d <= 1.0f) return true;
     if (d < apartBelow_) return false;
+    ++arcCosines;
     const float theta = static_cast<float>(std::acos(static_cast<double>(d)));
     return radians_ > theta;
   }
@@ -72,6 +74,13 @@ struct NormalBitsHash {
   }
 };
 
+// How the corners of one group of equal normals get their lists.
+enum class Listing : uint8_t {
+  kWhole,   // every corner shares the vertex's list
+  kJoined,  // the corners share one list: the entries of the groups that join this one
+  kApart,   // per face, one list: the face's own entries and those of the other groups that join
+};
+
 // The faces around one vertex, grouped by the bits of their normals: faces
 // whose normals have the same bits join the same faces and sum to the same
 // normal, so each group is judged, listed and summed once. Buffers are kept
@@ -84,8 +93,13 @@ class VertexGroups {
   void Build(const FaceList& list) {
     groupOf_.resize(list.size());
     normals_.clear();
-    judged_ = false;
-    lookup_.clear();
+    // Clearing a map costs its buckets: one left large by a vertex of many
+    // faces is let go rather than cleared at every later vertex.
+    if (lookup_.bucket_count() > 2 * list.size() + 64) {
+      lookup_ = Lookup();
+    } else {
+      lookup_.clear();
+    }
     for (size_t i = 0; i < list.size(); ++i) {
       const Float3 n = faces_[list[i]].m_normal;
       const NormalBits bits = BitsOf(n);
@@ -116,51 +130,139 @@ class VertexGroups {
   }
 
   size_t Groups() const { return normals_.size(); }
-
-  // Whether, among a few groups, every group joins every other and itself.
-  bool AllJoin() {
-    if (normals_.size() > kLinear) return false;
-    JoinsOf(0);
-    return std::all_of(row_.begin(), row_.end(), [](uint8_t joins) { return joins != 0; });
-  }
   int GroupOf(size_t entry) const { return groupOf_[entry]; }
   std::span<const uint32_t> Entries(int group) const {
     return {byGroup_.data() + firstOfGroup_[group], byGroup_.data() + firstOfGroup_[group + 1]};
   }
 
-  // Whether each group joins `group`, one flag per group. For a few groups
-  // all pairs are judged at the first question, each pair once (the dot
-  // product, and so the judgement, is the same either way round).
+  // The judgements Judge makes: each pair of groups once (the dot product,
+  // and so the judgement, is the same either way round), each group with
+  // itself.
+  uint64_t Judgements() const {
+    const uint64_t groups = normals_.size();
+    return groups * (groups + 1) / 2;
+  }
+
+  // Judges every pair of groups into a table and notes, per group, which
+  // join it. Gives the units spent: one per judgement, kArcCosineUnits for
+  // one that takes the arc cosine; stops, row by row, once past `most`.
+  uint64_t Judge(uint64_t most) {
+    const size_t groups = normals_.size();
+    words_ = (groups + 63) / 64;
+    table_.assign(groups * words_, 0);
+    joins_.assign(groups, {});
+    uint64_t units = 0;
+    for (size_t a = 0; a < groups && units <= most; ++a) {
+      const uint64_t sizeA = firstOfGroup_[a + 1] - firstOfGroup_[a];
+      uint64_t arcCosines = 0;
+      for (size_t b = a; b < groups; ++b) {
+        if (!limit_.Joins(normals_[a], normals_[b], arcCosines)) continue;
+        table_[a * words_ + b / 64] |= uint64_t{1} << (b % 64);
+        table_[b * words_ + a / 64] |= uint64_t{1} << (a % 64);
+        if (a == b) {
+          joins_[a].self = true;
+          joins_[a].entries += sizeA;
+          continue;
+        }
+        ++joins_[a].others;
+        ++joins_[b].others;
+        joins_[a].entries += firstOfGroup_[b + 1] - firstOfGroup_[b];
+        joins_[b].entries += sizeA;
+      }
+      units += groups - a + (kArcCosineUnits - 1) * arcCosines;
+    }
+    return units;
+  }
+
+  // Whether every group joins every other and itself.
+  bool AllJoin() const {
+    return std::all_of(joins_.begin(), joins_.end(),
+                       [&](const Joins& j) { return j.self && j.others + 1 == normals_.size(); });
+  }
+
+  // How the corners of `group` are listed, and the work of listing them
+  // added to `work`: the list entries looked at and written.
+  Listing ListingOf(int group, const FaceList& list, uint64_t& work) const {
+    const Joins& j = joins_[group];
+    const std::span<const uint32_t> members = Entries(group);
+    // A list that keeps every entry is the vertex's list itself: where every
+    // group joins, and, for a group that does not join itself, where all its
+    // entries are of one face (on a curved surface, most).
+    const bool oneFace = list[members.front()] == list[members.back()];
+    if (j.others + 1 == normals_.size() && (j.self || oneFace)) return Listing::kWhole;
+    if (j.self) {
+      work += list.size() + j.entries;
+      return Listing::kJoined;
+    }
+    work += members.size();
+    if (j.others == 0) return Listing::kApart;
+    uint64_t faces = 1;
+    for (size_t m = 1; m < members.size(); ++m) faces += list[members[m]] != list[members[m - 1]];
+    work += faces * (list.size() + j.entries);
+    return Listing::kApart;
+  }
+
+  // Whether each group joins `group`, one flag per group.
   std::span<const uint8_t> JoinsOf(int group) {
     const size_t groups = normals_.size();
-    if (groups <= kLinear && !judged_) {
-      judged_ = true;
-      row_.resize(groups * groups);
-      for (size_t a = 0; a < groups; ++a) {
-        for (size_t b = a; b < groups; ++b) {
-          row_[a * groups + b] = row_[b * groups + a] = limit_.Joins(normals_[a], normals_[b]);
-        }
-      }
-    }
-    if (groups <= kLinear) return {row_.data() + group * groups, groups};
     row_.resize(groups);
-    for (size_t k = 0; k < groups; ++k) row_[k] = limit_.Joins(normals_[group], normals_[k]);
+    const uint64_t* bits = table_.data() + group * words_;
+    for (size_t k = 0; k < groups; ++k) row_[k] = (bits[k / 64] >> (k % 64)) & 1;
     return row_;
   }
 
+  bool OthersJoin(int group) const { return joins_[group].others > 0; }
+
  private:
   static constexpr size_t kLinear = 16;
+  // The arc cosine takes several times as long as the rest of a judgement.
+  static constexpr uint64_t kArcCosineUnits = 4;
+
+  // The groups that join one group: whether it joins itself, how many
+  // others, and the entries of all of them.
+  struct Joins {
+    bool self = false;
+    size_t others = 0;
+    uint64_t entries = 0;
+  };
 
   const std::vector<CFace>& faces_;
   const AngleLimit limit_;
   std::vector<int> groupOf_;
   std::vector<Float3> normals_;
-  std::unordered_map<NormalBits, int, NormalBitsHash> lookup_;
+  using Lookup = std::unordered_map<NormalBits, int, NormalBitsHash>;
+  Lookup lookup_;
   std::vector<uint32_t> firstOfGroup_;
   std::vector<uint32_t> byGroup_;
   std::vector<uint32_t> scratch_;
+  std::vector<Joins> joins_;
+  std::vector<uint64_t> table_;  // a row of bits per group
+  size_t words_ = 0;             // per row
   std::vector<uint8_t> row_;
-  bool judged_ = false;
+};
+
+// What one vertex may spend: the units its own corners bring, and beyond
+// them what the scene has left.
+class VertexWork {
+ public:
+  VertexWork(SmoothingWork& scene, size_t corners) : scene_(scene), own_(SmoothingWork::kPerCorner * corners) {}
+
+  uint64_t Available() const { return own_ + scene_.left; }
+  void SpendAll() { own_ = scene_.left = 0; }
+
+  // Takes `units`, its own first; false, taking nothing, when they pass
+  // what is available.
+  bool Spend(uint64_t units) {
+    const uint64_t own = std::min(units, own_);
+    if (units - own > scene_.left) return false;
+    own_ -= own;
+    scene_.left -= units - own;
+    return true;
+  }
+
+ private:
+  SmoothingWork& scene_;
+  uint64_t own_;
 };
 
 // The normal of a face with at least three valid vertex indices; other
@@ -190,7 +292,10 @@ void CModel::ComputeFaceNormals() {
 // joins itself, all its corners have the same list (often the vertex's
 // whole list, then shared rather than copied); where it does not (its dot
 // product with itself rounds above one), each face keeps itself apart.
-void CModel::SmoothNormals() {
+// The work of a vertex grows with the square of its faces where their
+// normals differ, so it is weighed before it is done: first the
+// judgements, then the lists they give.
+void CModel::SmoothNormals(SmoothingWork& work) {
   const float radians = static_cast<float>(static_cast<double>(m_smoothingAngle) * 0.017453292519943295);
   const size_t count = m_positions.size();
 
@@ -199,7 +304,7 @@ void CModel::SmoothNormals() {
   // corners counted per vertex. The vertex face lists are then filled in
   // face and corner order.
   std::vector<uint32_t> uses(count, 0);
-  size_t largestFace = 0;
+  size_t largestFace = 0, corners = 0;
   for (CFace& face : m_faces) {
     largestFace = std::max(largestFace, face.m_indices.size());
     face.m_cornerNormals.resize(face.m_indices.size());
@@ -208,7 +313,9 @@ void CModel::SmoothNormals() {
     for (int v : face.m_indices) {
       if (IndexInRange(v, count)) ++uses[v];
     }
+    corners += face.m_indices.size();
   }
+  work.left += SmoothingWork::kPerCorner * corners;
   ReservePopulated(m_vertexFaces, count);
   m_vertexFaces.resize(count);
   {
@@ -251,36 +358,61 @@ void CModel::SmoothNormals() {
       if (face.m_indices[c] == static_cast<int>(v) && k-- == 0) return face.m_cornerNormals[c];
     }
   };
+  // As at an angle of 0: the corners of each face list that face alone, as
+  // often as it has corners at the vertex (they are neighbours in the list).
+  const auto shadeFlat = [&](size_t v, const FaceList& list) {
+    ++work.verticesShadedFlat;
+    for (size_t i = 0; i < list.size();) {
+      size_t end = i + 1;
+      while (end < list.size() && list[end] == list[i]) ++end;
+      const FaceList own(std::span<const int>(list.data() + i, end - i));
+      for (size_t e = i; e < end; ++e) cornerOf(v, list, e).faces = own;
+      i = end;
+    }
+  };
 
   VertexGroups groups(m_faces, radians);
+  std::vector<Listing> listings;
   std::vector<int> joined;
   for (size_t v = 0; v < count; ++v) {
     const FaceList& list = m_vertexFaces[v].faces;
     if (list.empty()) continue;
     groups.Build(list);
+    VertexWork vertexWork(work, list.size());
+    if (groups.Judgements() > vertexWork.Available()) {
+      shadeFlat(v, list);
+      continue;
+    }
+    // Judgements made are spent even where they pass what is available.
+    if (!vertexWork.Spend(groups.Judge(vertexWork.Available()))) {
+      vertexWork.SpendAll();
+      shadeFlat(v, list);
+      continue;
+    }
     if (groups.AllJoin()) {
       // The common case of a smooth surface: every corner lists every face.
       for (size_t i = 0; i < list.size(); ++i) cornerOf(v, list, i).faces = list;
       continue;
     }
+    listings.resize(groups.Groups());
+    uint64_t listingWork = 0;
+    for (int k = 0; k < static_cast<int>(groups.Groups()) && listingWork <= vertexWork.Available(); ++k) {
+      listings[k] = groups.ListingOf(k, list, listingWork);
+    }
+    if (!vertexWork.Spend(listingWork)) {
+      shadeFlat(v, list);
+      continue;
+    }
     for (int k = 0; k < static_cast<int>(groups.Groups()); ++k) {
-      const std::span<const uint8_t> joins = groups.JoinsOf(k);
       const std::span<const uint32_t> members = groups.Entries(k);
-      bool othersJoin = false, allOthersJoin = true;
-      for (size_t g = 0; g < joins.size(); ++g) {
-        if (g == static_cast<size_t>(k)) continue;
-        othersJoin = othersJoin || joins[g];
-        allOthersJoin = allOthersJoin && joins[g];
-      }
-      // A list that keeps every entry is the vertex's list itself: where
-      // every group joins, and, for a group that does not join itself,
-      // where all its entries are of one face (on a curved surface, most).
-      const bool oneFace = list[members.front()] == list[members.back()];
-      if (allOthersJoin && (joins[k] || oneFace)) {
+      if (listings[k] == Listing::kWhole) {
         for (uint32_t i : members) cornerOf(v, list, i).faces = list;
         continue;
       }
-      if (joins[k]) {
+      const bool othersJoin = groups.OthersJoin(k);
+      const std::span<const uint8_t> joins =
+          listings[k] == Listing::kJoined || othersJoin ? groups.JoinsOf(k) : std::span<const uint8_t>();
+      if (listings[k] == Listing::kJoined) {
         // Every face of the group is in every list of the group, its own
         // face among them.
         joined.clear();
@@ -291,8 +423,6 @@ void CModel::SmoothNormals() {
         for (uint32_t i : members) cornerOf(v, list, i).faces = shared;
         continue;
       }
-      // The corners of one face at this vertex are neighbours in the list
-      // and share one list.
       for (size_t m = 0; m < members.size();) {
         const int f = list[members[m]];
         size_t end = m + 1;
@@ -305,6 +435,8 @@ void CModel::SmoothNormals() {
         } else {
           joined.assign(end - m, f);
         }
+        // The corners of one face at this vertex are neighbours in the list
+        // and share one list.
         const FaceList own(joined);
         for (size_t i = m; i < end; ++i) cornerOf(v, list, members[i]).faces = own;
         m = end;
@@ -313,6 +445,11 @@ void CModel::SmoothNormals() {
   }
 
   AverageCornerNormals();
+}
+
+void CModel::SmoothNormals() {
+  SmoothingWork work;
+  SmoothNormals(work);
 }
 
 void CModel::AverageCornerNormals() {
@@ -365,5 +502,6 @@ void CModel::AverageCornerNormals() {
 }
 
 void CVelmora3D::SmoothAllModels() {
-  for (CModel& model : m_models) model.SmoothNormals();
+  SmoothingWork work;
+  for (CModel& model : m_models) model.SmoothNormals(work);
 }

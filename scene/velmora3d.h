@@ -79,6 +79,8 @@ class CVelmora3D : public framework::Object {
   // without a change when all are taken); false without a clash or a model.
   bool MakeAnimationNameUnique(const std::string& name, int index);
 
+  // Smooths every model in list order, the models sharing one
+  // SmoothingWork.
   void SmoothAllModels();
 
   // Builds every model's draw groups and vertex buffers on m_pDevice, in list

@@ -175,6 +175,8 @@ TEST(SmoothingReference, FlatAndBentFansAroundOneVertex) {
   }
 }
 
+TEST(SmoothingReference, ConeOfThousandsOfFacesAroundItsApex) { ExpectSameAsReference(Fan(3000, 1.0f, 89.5f)); }
+
 TEST(SmoothingReference, TiltedFlatFanOfParallelNormals) {
   // One plane that no axis lies in: every face normal is the same few bit
   // patterns, some of whose dot products with themselves round above one.
