@@ -24,6 +24,7 @@
 #include "platform/fbx/bench/fresh_process.h"
 #include "platform/fbx/fbx.h"
 #include "platform/fbx/tests/binary_writer.h"
+#include "platform/fbx/tests/lookup_files.h"
 #include "platform/fbx/tests/repeated_files.h"
 
 namespace {
@@ -166,6 +167,31 @@ void BM_RepeatedTakeListing61(benchmark::State& state) {
   Read(state, [&] { return Bytes(RepeatedTakeListing61(listings, true)); });
 }
 
+// The lookup files of n: range(0) picks the file, range(1) is n.
+std::string LookupFile(int64_t which, int n) {
+  switch (which) {
+    case 0: return fbx::testing::StacksAndTakes74(n, n, false);
+    case 1: return fbx::testing::CurveNodeSources74(n, n);
+    case 2: return fbx::testing::ManyTemplates74(n, n);
+    case 3: return fbx::testing::LongLayerTemplate74(n, n);
+    default: return fbx::testing::LongNodeTemplates74(n, n);
+  }
+}
+
+// Rows S: n stacks among n takes; C: a curve node animating n nodes with
+// n curves of its own; T: n templates of one type and n objects; L: n
+// layers with a template of n properties; M: n nodes and curve nodes with
+// templates of n properties.
+void BM_LookupFile(benchmark::State& state) {
+  Read(state, [&] { return Bytes(LookupFile(state.range(0), static_cast<int>(state.range(1)))); });
+}
+// The plain file of the same size as that lookup file.
+void BM_PlainFileOfLookupFileSize(benchmark::State& state) {
+  Read(state, [&] {
+    return Bytes(fbx::testing::PlainNodes74(LookupFile(state.range(0), static_cast<int>(state.range(1))).size()));
+  });
+}
+
 #define ROW(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
 ROW(BM_RepeatedIds74Binary)->Args({1000, 20})->Args({1000, 100})->Args({10000, 200})->Args({10000, 1000});
 ROW(BM_RepeatedNames61Ascii)->Args({1000, 20})->Args({1000, 100})->Args({10000, 200})->Args({10000, 1000});
@@ -179,6 +205,11 @@ ROW(BM_RepeatedAnimationLinksMotion)
     ->Args({400, 400, 400, 1})
     ->Args({4000, 4000, 4000, 1});
 ROW(BM_RepeatedTakeListing61)->Arg(10000)->Arg(100000);
+#define LOOKUP_SIZES(row)                                                                                  \
+  ROW(row)->Args({0, 20000})->Args({0, 80000})->Args({1, 25000})->Args({1, 100000})->Args({2, 60000})->Args( \
+      {2, 240000})->Args({3, 60000})->Args({3, 240000})->Args({4, 35000})->Args({4, 140000})
+LOOKUP_SIZES(BM_LookupFile);
+LOOKUP_SIZES(BM_PlainFileOfLookupFileSize);
 
 }  // namespace
 

@@ -1,0 +1,118 @@
+#include "platform/fbx/tests/lookup_files.h"
+
+#include <cstdint>
+
+namespace fbx::testing {
+namespace {
+
+constexpr char kHeader74[] = "; FBX 7.4.0 project file\n";
+constexpr int64_t kSecond = 46186158000;
+constexpr char kMesh[] =
+    "Model: 11, \"Model::box\", \"Mesh\" {}\nGeometry: 12, \"Geometry::g\", \"Mesh\" {\n"
+    "Vertices: *9 {\na: 0,0,0,1,0,0,0,1,0\n}\nPolygonVertexIndex: *3 {\na: 0,1,-3\n}\n}\n";
+constexpr char kMeshLinks[] = "C: \"OO\",11,0\nC: \"OO\",12,11\n";
+
+// Ids of the objects a file repeats start here.
+constexpr int64_t kMany = 1000000;
+
+std::string Id(int64_t offset) { return std::to_string(kMany + offset); }
+
+std::string Number(const std::string& name, double value) {
+  return "P: \"" + name + "\", \"Number\", \"\", \"A\"," + std::to_string(value) + "\n";
+}
+
+// Properties p0, p1... that no reader asks for.
+std::string Unasked(int count) {
+  std::string t;
+  for (int i = 0; i < count; ++i) t += Number("p" + std::to_string(i), i);
+  return t;
+}
+
+std::string Template(const std::string& type, const std::string& class_name, const std::string& properties) {
+  return "ObjectType: \"" + type + "\" {\nPropertyTemplate: \"" + class_name + "\" {\nProperties70: {\n" + properties +
+         "}\n}\n}\n";
+}
+
+std::string StackAndLayer() {
+  return "AnimationStack: 20, \"AnimStack::take\", \"\" {}\nAnimationLayer: 21, \"AnimLayer::base\", \"\" {}\n";
+}
+
+}  // namespace
+
+std::string StacksAndTakes74(int stacks, int takes, bool mesh) {
+  std::string t = kHeader74;
+  t += "Objects: {\n";
+  if (mesh) t += kMesh;
+  for (int i = 0; i < stacks; ++i)
+    t += "AnimationStack: " + Id(i) + ", \"AnimStack::take" + std::to_string(i) + "\", \"\" {}\n";
+  t += "}\nConnections: {\n";
+  if (mesh) t += kMeshLinks;
+  t += "}\nTakes: {\nCurrent: \"take0\"\n";
+  for (int k = takes - 1; k >= 0; --k) {
+    const std::string stop = std::to_string((k + 1) * kSecond);
+    t += "Take: \"take" + std::to_string(k) + "\" {\nLocalTime: 0," + stop + "\nReferenceTime: 0," + stop + "\n}\n";
+  }
+  return t + "}\n";
+}
+
+std::string CurveNodeSources74(int nodes, int curves) {
+  std::string t = kHeader74;
+  t += "Objects: {\n" + StackAndLayer() + "AnimationCurveNode: 22, \"AnimCurveNode::T\", \"\" {}\n";
+  for (int i = 0; i < nodes; ++i) t += "Model: " + Id(i) + ", \"Model::n\", \"Null\" {}\n";
+  for (int i = 0; i < curves; ++i) t += "AnimationCurve: " + Id(nodes + i) + ", \"AnimCurve::\", \"\" {}\n";
+  t += "}\nConnections: {\nC: \"OO\",21,20\nC: \"OO\",22,21\n";
+  for (int i = 0; i < nodes; ++i) t += "C: \"OO\"," + Id(i) + ",0\nC: \"OP\",22," + Id(i) + ",\"Lcl Translation\"\n";
+  for (int i = 0; i < curves; ++i) t += "C: \"OO\"," + Id(nodes + i) + ",22\n";
+  return t + "}\n";
+}
+
+std::string ManyTemplates74(int templates, int models) {
+  std::string t = kHeader74;
+  t += "Definitions: {\nObjectType: \"Model\" {\nPropertyTemplate: \"FbxNode\" {\nProperties70: {\n"
+       "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,2,3\n}\n}\n";
+  for (int i = 1; i < templates; ++i) t += "PropertyTemplate: \"FbxNode" + std::to_string(i) + "\" {}\n";
+  t += "}\n}\nObjects: {\n";
+  for (int i = 0; i < models; ++i) t += "Model: " + Id(i) + ", \"Model::n\", \"Null\" {}\n";
+  return t + "}\n";
+}
+
+std::string LongLayerTemplate74(int layers, int properties) {
+  std::string t = kHeader74;
+  t += "Definitions: {\n" + Template("AnimationLayer", "FbxAnimLayer", Unasked(properties) + Number("Weight", 50)) +
+       "}\nObjects: {\nAnimationStack: 20, \"AnimStack::take\", \"\" {}\n";
+  for (int i = 0; i < layers; ++i) t += "AnimationLayer: " + Id(i) + ", \"AnimLayer::l\", \"\" {}\n";
+  t += "}\nConnections: {\n";
+  for (int i = 0; i < layers; ++i) t += "C: \"OO\"," + Id(i) + ",20\n";
+  return t + "}\n";
+}
+
+std::string LongNodeTemplates74(int nodes, int properties) {
+  std::string t = kHeader74;
+  t += "Definitions: {\n" +
+       Template("Model", "FbxNode",
+                Unasked(properties) + "P: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,2,3\n") +
+       Template("AnimationCurveNode", "FbxAnimCurveNode", Unasked(properties) + Number("d|X", 5)) + "}\n";
+  t += "Objects: {\n" + StackAndLayer();
+  for (int i = 0; i < nodes; ++i) {
+    t += "Model: " + Id(2 * i) + ", \"Model::n\", \"Null\" {}\n";
+    t += "AnimationCurveNode: " + Id(2 * i + 1) + ", \"AnimCurveNode::T\", \"\" {}\n";
+  }
+  t += "}\nConnections: {\nC: \"OO\",21,20\n";
+  for (int i = 0; i < nodes; ++i)
+    t += "C: \"OO\"," + Id(2 * i) + ",0\nC: \"OO\"," + Id(2 * i + 1) + ",21\nC: \"OP\"," + Id(2 * i + 1) + "," +
+         Id(2 * i) + ",\"Lcl Translation\"\n";
+  return t + "}\n";
+}
+
+std::string PlainNodes74(size_t bytes) {
+  std::string objects, links;
+  for (int i = 0; objects.size() + links.size() < bytes; ++i) {
+    objects += "Model: " + Id(i) + ", \"Model::n" + std::to_string(i) +
+               "\", \"Null\" {\nProperties70: {\nP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," +
+               std::to_string(i) + ",0,0\n}\n}\n";
+    links += "C: \"OO\"," + Id(i) + ",0\n";
+  }
+  return std::string(kHeader74) + "Objects: {\n" + objects + "}\nConnections: {\n" + links + "}\n";
+}
+
+}  // namespace fbx::testing
