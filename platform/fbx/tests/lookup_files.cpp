@@ -57,7 +57,8 @@ std::string StacksAndTakes74(int stacks, int takes, bool mesh) {
 
 std::string CurveNodeSources74(int nodes, int curves) {
   std::string t = kHeader74;
-  t += "Objects: {\n" + StackAndLayer() + "AnimationCurveNode: 22, \"AnimCurveNode::T\", \"\" {}\n";
+  t += "Objects: {\n" + StackAndLayer() + "AnimationCurveNode: 22, \"AnimCurveNode::T\", \"\" {\nProperties70: {\n" +
+       Number("d|X", 0) + Number("d|Y", 0) + Number("d|Z", 0) + "}\n}\n";
   for (int i = 0; i < nodes; ++i) t += "Model: " + Id(i) + ", \"Model::n\", \"Null\" {}\n";
   for (int i = 0; i < curves; ++i) t += "AnimationCurve: " + Id(nodes + i) + ", \"AnimCurve::\", \"\" {}\n";
   t += "}\nConnections: {\nC: \"OO\",21,20\nC: \"OO\",22,21\n";

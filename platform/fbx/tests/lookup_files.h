@@ -16,7 +16,7 @@ namespace fbx::testing {
 // a one-triangle mesh node makes it a model file.
 std::string StacksAndTakes74(int stacks, int takes, bool mesh);
 
-// One curve node, without curves on its d|X, d|Y and d|Z, animating the
+// One curve node, with d|X, d|Y and d|Z (0) but no curves on them, animating the
 // Lcl Translation of `nodes` nodes, and `curves` curves linked to the
 // curve node itself (not to a property).
 std::string CurveNodeSources74(int nodes, int curves);
