@@ -205,9 +205,18 @@ ROW(BM_RepeatedAnimationLinksMotion)
     ->Args({400, 400, 400, 1})
     ->Args({4000, 4000, 4000, 1});
 ROW(BM_RepeatedTakeListing61)->Arg(10000)->Arg(100000);
-#define LOOKUP_SIZES(row)                                                                                  \
-  ROW(row)->Args({0, 20000})->Args({0, 80000})->Args({1, 25000})->Args({1, 100000})->Args({2, 60000})->Args( \
-      {2, 240000})->Args({3, 30000})->Args({3, 120000})->Args({4, 35000})->Args({4, 140000})
+#define LOOKUP_SIZES(row) \
+  ROW(row)                \
+      ->Args({0, 20000})  \
+      ->Args({0, 80000})  \
+      ->Args({1, 25000})  \
+      ->Args({1, 100000}) \
+      ->Args({2, 60000})  \
+      ->Args({2, 240000}) \
+      ->Args({3, 30000})  \
+      ->Args({3, 120000}) \
+      ->Args({4, 35000})  \
+      ->Args({4, 140000})
 LOOKUP_SIZES(BM_LookupFile);
 LOOKUP_SIZES(BM_PlainFileOfLookupFileSize);
 
