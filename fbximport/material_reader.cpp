@@ -60,9 +60,7 @@ void ReadShaderMaterial(const fbx::SurfaceMaterial& material, const fbx::Impleme
   constexpr std::string_view kDiffuse = "Maya|DiffuseTexture";
   const fbx::BindingTable* table = implementation.GetRootTable();
   if (!table) return;
-  bool bound = false;
-  for (size_t i = 0; i < table->GetEntryCount() && !bound; ++i) bound = table->GetEntry(i).GetSource() == kDiffuse;
-  if (!bound) return;
+  if (!table->GetEntryForSource(kDiffuse)) return;
   const fbx::Property property = material.FindPropertyHierarchical(kDiffuse);
   // The last texture connected wins.
   const fbx::FileTexture* last = nullptr;
