@@ -81,10 +81,19 @@ void SharedMaterialName(benchmark::State& state) {
 }
 
 // n stacks among n takes, with a mesh; n curve nodes and nodes with
-// templates of n properties.
+// templates of n properties (the issue sizes, times `scale`).
 std::string StacksAndTakesFile(int scale) { return fbx::testing::StacksAndTakes74(20000 * scale, 20000 * scale, true); }
 std::string LongNodeTemplatesFile(int scale) { return fbx::testing::LongNodeTemplates74(35000 * scale, 35000 * scale); }
 
+// n materials sharing one CGFX implementation of n binding tables.
+std::string SharedImplementationFile(int scale) {
+  return fbx::testing::SharedImplementation74(20000 * scale, 20000 * scale);
+}
+
+void SharedImplementation(benchmark::State& state) { OpenHostile(state, SharedImplementationFile); }
+void PlainBesideSharedImplementation(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(SharedImplementationFile(scale).size()); });
+}
 void StacksAndTakes(benchmark::State& state) { OpenHostile(state, StacksAndTakesFile); }
 void PlainBesideStacksAndTakes(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(StacksAndTakesFile(scale).size()); });
@@ -130,3 +139,5 @@ LOOKUP(StacksAndTakes);
 LOOKUP(PlainBesideStacksAndTakes);
 LOOKUP(LongNodeTemplates);
 LOOKUP(PlainBesideLongNodeTemplates);
+LOOKUP(SharedImplementation);
+LOOKUP(PlainBesideSharedImplementation);

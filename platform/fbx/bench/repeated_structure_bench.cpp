@@ -174,14 +174,21 @@ std::string LookupFile(int64_t which, int n) {
     case 1: return fbx::testing::CurveNodeSources74(n, n);
     case 2: return fbx::testing::ManyTemplates74(n, n);
     case 3: return fbx::testing::LongLayerTemplate74(n, n);
-    default: return fbx::testing::LongNodeTemplates74(n, n);
+    case 4: return fbx::testing::LongNodeTemplates74(n, n);
+    case 5: return fbx::testing::LayersByNumber74(n);
+    case 6: return fbx::testing::TexturePerPolygon61(n);
+    case 7: return fbx::testing::AllSameTextureElements61(n, n);
+    default: return fbx::testing::SpacedIds74(n);
   }
 }
 
-// Rows S: n stacks among n takes; C: a curve node animating n nodes with
-// n curves of its own; T: n templates of one type and n objects; L: n
-// layers with a template of n properties; M: n nodes and curve nodes with
-// templates of n properties.
+// Rows 0: n stacks among n takes; 1: a curve node animating n nodes with
+// n curves of its own; 2: n templates of one type and n objects; 3: n
+// layers with a template of n properties; 4: n nodes and curve nodes with
+// templates of n properties; 5: a mesh of n layers naming n elements by
+// number; 6: FBX 6, n textures picked per polygon; 7: FBX 6, n materials
+// and n elements each picking one texture for all polygons; 8: n nodes of
+// ids a multiple of the id table's size apart.
 void BM_LookupFile(benchmark::State& state) {
   Read(state, [&] { return Bytes(LookupFile(state.range(0), static_cast<int>(state.range(1)))); });
 }
@@ -216,7 +223,15 @@ ROW(BM_RepeatedTakeListing61)->Arg(10000)->Arg(100000);
       ->Args({3, 30000})  \
       ->Args({3, 120000}) \
       ->Args({4, 35000})  \
-      ->Args({4, 140000})
+      ->Args({4, 140000}) \
+      ->Args({5, 20000})  \
+      ->Args({5, 80000})  \
+      ->Args({6, 20000})  \
+      ->Args({6, 80000})  \
+      ->Args({7, 4000})   \
+      ->Args({7, 16000})  \
+      ->Args({8, 40000})  \
+      ->Args({8, 160000})
 LOOKUP_SIZES(BM_LookupFile);
 LOOKUP_SIZES(BM_PlainFileOfLookupFileSize);
 

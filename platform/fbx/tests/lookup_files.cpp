@@ -1,6 +1,7 @@
 #include "platform/fbx/tests/lookup_files.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace fbx::testing {
 namespace {
@@ -103,6 +104,117 @@ std::string LongNodeTemplates74(int nodes, int properties) {
     t += "C: \"OO\"," + Id(2 * i) + ",0\nC: \"OO\"," + Id(2 * i + 1) + ",21\nC: \"OP\"," + Id(2 * i + 1) + "," +
          Id(2 * i) + ",\"Lcl Translation\"\n";
   return t + "}\n";
+}
+
+std::string LayersByNumber74(int elements) {
+  std::string t = kHeader74;
+  t += "Objects: {\nModel: 11, \"Model::box\", \"Mesh\" {}\nGeometry: 12, \"Geometry::g\", \"Mesh\" {\n"
+       "Vertices: *9 {\na: 0,0,0,1,0,0,0,1,0\n}\nPolygonVertexIndex: *3 {\na: 0,1,-3\n}\n";
+  for (int k = 0; k < elements; ++k)
+    t += "LayerElementUV: " + std::to_string(k) +
+         " {\nMappingInformationType: \"ByPolygonVertex\"\nReferenceInformationType: \"Direct\"\n"
+         "UV: *6 {\na: 0,0,1,0,0,1\n}\n}\n";
+  for (int k = 0; k < elements; ++k)
+    t += "Layer: " + std::to_string(k) +
+         " {\nLayerElement: {\nType: \"LayerElementUV\"\nTypedIndex: " + std::to_string(elements - 1 - k) + "\n}\n}\n";
+  return t + "}\n}\nConnections: {\n" + kMeshLinks + "}\n";
+}
+
+std::string SharedImplementation74(int materials, int tables) {
+  std::string t = kHeader74;
+  std::string links;
+  t += "Objects: {\nImplementation: 4, \"Implementation::cg\", \"\" {\nProperties70: {\n"
+       "P: \"ShaderLanguage\", \"KString\", \"\", \"\", \"CGFX\"\n"
+       "P: \"RootBindingName\", \"KString\", \"\", \"\", \"root\"\n}\n}\n";
+  for (int i = 0; i < materials; ++i) {
+    const std::string node = Id(3 * i), geometry = Id(3 * i + 1), material = Id(3 * i + 2);
+    t += "Model: " + node + ", \"Model::m\", \"Mesh\" {}\nGeometry: " + geometry +
+         ", \"Geometry::g\", \"Mesh\" {\nVertices: *9 {\na: 0,0,0,1,0,0,0,1,0\n}\n"
+         "PolygonVertexIndex: *3 {\na: 0,1,-3\n}\n}\nMaterial: " +
+         material + ", \"Material::s\", \"\" {\nShadingModel: \"unknown\"\n}\n";
+    links += "C: \"OO\"," + node + ",0\nC: \"OO\"," + geometry + "," + node + "\nC: \"OO\"," + material + "," + node +
+             "\nC: \"OO\"," + material + ",4\n";
+  }
+  for (int i = 0; i < tables; ++i) {
+    const std::string table = Id(3 * materials + i);
+    t += "BindingTable: " + table +
+         ", \"BindingTable::b\", \"\" {\nEntry: \"Maya|SpecularTexture\", \"FbxPropertyEntry\", \"specularMap\", "
+         "\"FbxSemanticEntry\"\n}\n";
+    links += "C: \"OO\"," + table + ",4\n";
+  }
+  return t + "}\nConnections: {\n" + links + "}\n";
+}
+
+namespace {
+
+constexpr char kHeader61[] =
+    "; FBX 6.1.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 6100\n}\n";
+
+// Numbers 0, 1... `count` - 1 as a list.
+std::string Count(int count) {
+  std::string t;
+  for (int i = 0; i < count; ++i) t += (i ? "," : "") + std::to_string(i);
+  return t;
+}
+
+// A node of `polygons` one-triangle polygons with more lines in it.
+std::string LegacyNode(int polygons, const std::string& lines) {
+  std::string corners;
+  for (int p = 0; p < polygons; ++p) corners += p ? ",0,1,-3" : "0,1,-3";
+  return "\tModel: \"Model::box\", \"Mesh\" {\n\t\tVersion: 232\n\t\tVertices: 0,0,0,1,0,0,0,1,0\n"
+         "\t\tPolygonVertexIndex: " +
+         corners + "\n" + lines + "\t}\n";
+}
+
+std::string TextureElement(const char* mapping, const std::string& ids) {
+  return std::string("\t\tLayerElementTexture: 0 {\n\t\t\tMappingInformationType: \"") + mapping +
+         "\"\n\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tTextureId: " + ids + "\n\t\t}\n";
+}
+
+// Materials m0, m1... and textures t0, t1... on the node.
+std::string LegacyMaterialsAndTextures(const std::string& node, int materials, int textures) {
+  std::string objects, links = "\tConnect: \"OO\", \"Model::box\", \"Model::Scene\"\n";
+  for (int i = 0; i < materials; ++i) {
+    objects += "\tMaterial: \"Material::m" + std::to_string(i) + "\", \"\" {\n\t\tShadingModel: \"phong\"\n\t}\n";
+    links += "\tConnect: \"OO\", \"Material::m" + std::to_string(i) + "\", \"Model::box\"\n";
+  }
+  for (int i = 0; i < textures; ++i) {
+    objects +=
+        "\tTexture: \"Texture::t" + std::to_string(i) + "\", \"TextureVideoClip\" {\n\t\tFileName: \"t.png\"\n\t}\n";
+    links += "\tConnect: \"OO\", \"Texture::t" + std::to_string(i) + "\", \"Model::box\"\n";
+  }
+  return std::string(kHeader61) + "Objects:  {\n" + node + objects + "}\nConnections:  {\n" + links + "}\n";
+}
+
+}  // namespace
+
+std::string TexturePerPolygon61(int textures) {
+  return LegacyMaterialsAndTextures(LegacyNode(textures, TextureElement("ByPolygon", Count(textures))), 1, textures);
+}
+
+std::string AllSameTextureElements61(int materials, int elements) {
+  std::string lines =
+      "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
+      "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tMaterials: " +
+      Count(materials) + "\n\t\t}\n";
+  for (int k = 0; k < elements; ++k) lines += TextureElement("AllSame", std::to_string(k));
+  return LegacyMaterialsAndTextures(LegacyNode(materials, lines), materials, elements);
+}
+
+std::string SpacedIds74(int nodes) {
+  // The table holds the root and the nodes; its size follows from their
+  // number alone.
+  std::unordered_map<int64_t, int> table;
+  for (int i = 0; i <= nodes; ++i) table[i] = i;
+  const int64_t spacing = static_cast<int64_t>(table.bucket_count());
+  const int64_t group = ((int64_t{1} << 32) - 1000) / spacing;
+  std::string objects, links;
+  for (int i = 0; i < nodes; ++i) {
+    const std::string id = std::to_string((i / group << 32) + i % group * spacing + 1000);
+    objects += "Model: " + id + ", \"Model::n\", \"Null\" {}\n";
+    links += "C: \"OO\"," + id + ",0\n";
+  }
+  return std::string(kHeader74) + "Objects: {\n" + objects + "}\nConnections: {\n" + links + "}\n";
 }
 
 std::string PlainNodes74(size_t bytes) {

@@ -1,7 +1,8 @@
 #pragma once
-// FBX 7.4 ASCII files in which a lookup meets a list that the file can make
-// long, once per entry of another such list: takes, templates, the
-// properties of a template, the sources of a curve node. The tests read
+// ASCII files in which a lookup meets a list that the file can make long,
+// once per entry of another such list: takes, templates, the properties
+// of a template, the sources of a curve node, a mesh's layer elements,
+// binding tables, FBX 6 texture links. The tests read
 // small ones; the benchmarks read them at sizes of megabytes, each beside
 // a plain file of the same size.
 
@@ -35,6 +36,29 @@ std::string LongLayerTemplate74(int layers, int properties);
 // hold `properties` properties besides Lcl Translation (1, 2, 3) and d|X
 // (5).
 std::string LongNodeTemplates74(int nodes, int properties);
+
+// A one-triangle mesh of `elements` UV elements, numbered 0, 1..., and as
+// many layers, layer k naming element `elements` - 1 - k.
+std::string LayersByNumber74(int elements);
+
+// CGFX materials sharing one implementation of `tables` binding tables,
+// none of them its root and none binding the diffuse texture: `materials`
+// materials, each on a one-triangle mesh node.
+std::string SharedImplementation74(int materials, int tables);
+
+// FBX 6.1: a node of `textures` one-triangle polygons, one material, and a
+// texture layer element picking texture p for polygon p.
+std::string TexturePerPolygon61(int textures);
+
+// FBX 6.1: a node of `materials` one-triangle polygons, polygon p taking
+// material p, and `elements` texture layer elements, element k picking
+// texture k for all polygons.
+std::string AllSameTextureElements61(int materials, int elements);
+
+// `nodes` null nodes under the root whose ids lie a multiple of the
+// reader's id table's final size apart, in groups that share their high 32
+// bits: ids that a hash adding the last word as it is would put in one slot.
+std::string SpacedIds74(int nodes);
 
 // A plain file of at least `bytes` bytes: null nodes, each with its own
 // translation, under the root.
