@@ -13,6 +13,7 @@
 #include "fbximport/imported_mesh.h"
 #include "fbximport/skin.h"
 #include "platform/fbx/document.h"
+#include "platform/fbx/keyed_hash.h"
 #include "platform/fbx/math.h"
 #include "platform/fbx/scene.h"
 #include "scene/math.h"
@@ -118,11 +119,11 @@ class CFbxLoader final : public NodeMatrixProvider {
   std::vector<ImportedMesh> m_meshes;
   std::vector<ImportedMaterial> m_materialRecords;
   // Material name (8-bit) to the first position that bears it.
-  std::unordered_map<std::string, int32_t> m_materialIndex;
+  std::unordered_map<std::string, int32_t, fbx::KeyedTextHash> m_materialIndex;
   fbx::Scene* m_pAnimScene = nullptr;
   // Node name (8-bit) to the first position of a node of that name in
   // m_pAnimScene.
-  std::unordered_map<std::string, int32_t> m_animNodeIndex;
+  std::unordered_map<std::string, int32_t, fbx::KeyedTextHash> m_animNodeIndex;
   // End frame of the last loaded take; its whole part is the frame count.
   float m_endFrame = 0.0f;
   // The work of sampling every frame of the last loaded take once, in
@@ -160,8 +161,8 @@ class CFbxLoader final : public NodeMatrixProvider {
     int64_t time = 0;
     std::vector<fbx::AMatrix> globals;
   };
-  AnimationNodes FindAnimationNodes(const fbx::Scene& scene,
-                                    const std::unordered_map<std::string, int32_t>& nodeIndex) const;
+  AnimationNodes FindAnimationNodes(
+      const fbx::Scene& scene, const std::unordered_map<std::string, int32_t, fbx::KeyedTextHash>& nodeIndex) const;
 
   // The global matrix, rounded to floats, of the animation scene's node at
   // `position` at FBX time `time`.
