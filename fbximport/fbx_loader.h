@@ -182,24 +182,37 @@ class CFbxLoader final : public NodeMatrixProvider {
 // naming no file.
 inline constexpr size_t kTextureWalkSteps = size_t{1} << 20;
 
+// The most textures that the channels of all materials of a model file
+// gather together, each texture once per channel and link that names it:
+// real files link each texture to a few materials, but one layered texture
+// of thousands of textures that thousands of materials share would give
+// each of them all. Textures met once they are spent are left out.
+inline constexpr size_t kTextureEntries = size_t{1} << 22;
+
 class TextureFiles {
  public:
-  explicit TextureFiles(size_t walkSteps = kTextureWalkSteps) : walkSteps_(walkSteps) {}
+  explicit TextureFiles(size_t walkSteps = kTextureWalkSteps, size_t entries = kTextureEntries)
+      : walkSteps_(walkSteps), entries_(entries) {}
   struct File {
     std::string_view name;
     std::string_view uvSet;
   };
   const File& Of(const fbx::FileTexture& texture);
+  // Takes one of the entries the channels may gather; false when they are
+  // spent.
+  bool TakeEntry() { return entries_ > 0 ? (--entries_, true) : false; }
 
  private:
   std::unordered_map<const fbx::FileTexture*, File> files_;
   size_t walkSteps_;
+  size_t entries_;
 };
 
 // Material extraction (free functions; ReadMaterial is called by Load).
 // The channel's colour as three doubles: the colour property times the
 // factor property when both exist, else (0, 0, 0); the textures connected
-// to the colour property go into `channel`, their names through `files`.
+// to the colour property go into `channel`, their names through `files`,
+// as long as `files` has entries left.
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
                                  TextureFiles& files, MaterialChannel& channel);
 ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material, TextureFiles& files);

@@ -42,9 +42,12 @@ const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string_
   return nullptr;
 }
 
-void AddTexture(const fbx::FileTexture& texture, TextureFiles& files, MaterialChannel& channel) {
+// False, adding nothing, once the entries of the load are spent.
+bool AddTexture(const fbx::FileTexture& texture, TextureFiles& files, MaterialChannel& channel) {
+  if (!files.TakeEntry()) return false;
   const TextureFiles::File& file = files.Of(texture);
   channel.textures[file.uvSet].push_back(file.name);
+  return true;
 }
 
 // The file name after its last "/"; a backslash does not separate here.
@@ -92,11 +95,11 @@ fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const cha
   }
   if (color.IsValid()) {
     for (int k = 0; const fbx::FileTexture* texture = color.GetSrcObject<fbx::FileTexture>(k); ++k) {
-      AddTexture(*texture, files, channel);
+      if (!AddTexture(*texture, files, channel)) return result;
     }
     for (int k = 0; const fbx::LayeredTexture* layer = color.GetSrcObject<fbx::LayeredTexture>(k); ++k) {
       for (int j = 0; const fbx::FileTexture* texture = layer->GetSrcObject<fbx::FileTexture>(j); ++j) {
-        AddTexture(*texture, files, channel);
+        if (!AddTexture(*texture, files, channel)) return result;
       }
     }
   }

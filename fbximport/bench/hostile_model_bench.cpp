@@ -90,6 +90,15 @@ std::string SharedImplementationFile(int scale) {
   return fbx::testing::SharedImplementation74(20000 * scale, 20000 * scale);
 }
 
+// n materials sharing one layered texture of n textures.
+std::string SharedLayeredTextureFile(int scale) {
+  return fbx::testing::SharedLayeredTexture74(10000 * scale, 10000 * scale);
+}
+
+void SharedLayeredTexture(benchmark::State& state) { OpenHostile(state, SharedLayeredTextureFile); }
+void PlainBesideSharedLayeredTexture(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(SharedLayeredTextureFile(scale).size()); });
+}
 void SharedImplementation(benchmark::State& state) { OpenHostile(state, SharedImplementationFile); }
 void PlainBesideSharedImplementation(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(SharedImplementationFile(scale).size()); });
@@ -141,3 +150,5 @@ LOOKUP(LongNodeTemplates);
 LOOKUP(PlainBesideLongNodeTemplates);
 LOOKUP(SharedImplementation);
 LOOKUP(PlainBesideSharedImplementation);
+LOOKUP(SharedLayeredTexture);
+LOOKUP(PlainBesideSharedLayeredTexture);

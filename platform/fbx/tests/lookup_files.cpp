@@ -145,6 +145,22 @@ std::string SharedImplementation74(int materials, int tables) {
   return t + "}\nConnections: {\n" + links + "}\n";
 }
 
+std::string SharedLayeredTexture74(int materials, int textures) {
+  std::string t =
+      std::string(kHeader74) + "Objects: {\n" + kMesh + "LayeredTexture: 3, \"LayeredTexture::l\", \"\" {}\n";
+  std::string links = kMeshLinks;
+  for (int i = 0; i < materials; ++i) {
+    t += "Material: " + Id(i) + ", \"Material::m\", \"\" {\nShadingModel: \"lambert\"\n}\n";
+    links += "C: \"OO\"," + Id(i) + ",11\nC: \"OP\",3," + Id(i) + ",\"DiffuseColor\"\n";
+  }
+  for (int k = 0; k < textures; ++k) {
+    t +=
+        "Texture: " + Id(materials + k) + ", \"Texture::t\", \"\" {\nFileName: \"t" + std::to_string(k) + ".png\"\n}\n";
+    links += "C: \"OO\"," + Id(materials + k) + ",3\n";
+  }
+  return t + "}\nConnections: {\n" + links + "}\n";
+}
+
 namespace {
 
 constexpr char kHeader61[] =

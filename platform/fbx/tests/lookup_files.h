@@ -46,6 +46,10 @@ std::string LayersByNumber74(int elements);
 // materials, each on a one-triangle mesh node.
 std::string SharedImplementation74(int materials, int tables);
 
+// `materials` materials on a one-triangle mesh node, whose DiffuseColor
+// each links one layered texture of `textures` textures.
+std::string SharedLayeredTexture74(int materials, int textures);
+
 // FBX 6.1: a node of `textures` one-triangle polygons, one material, and a
 // texture layer element picking texture p for polygon p.
 std::string TexturePerPolygon61(int textures);
