@@ -1,5 +1,6 @@
 // Material extraction: one FBX surface material into an ImportedMaterial.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -34,10 +35,13 @@ const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string_
     fileName = node->GetFileName();
     if (fileName.empty()) fileName = ShaderFileName(*node);
     if (!fileName.empty()) return node;
+    // The inputs go on the stack last first, so that the first is taken
+    // next.
     const size_t end = pending.size();
     for (int k = 0; const fbx::FileTexture* next = node->GetSrcPropertyObject<fbx::FileTexture>(k); ++k) {
-      if (seen.insert(next).second) pending.insert(pending.begin() + end, next);
+      if (seen.insert(next).second) pending.push_back(next);
     }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(end), pending.end());
   }
   return nullptr;
 }

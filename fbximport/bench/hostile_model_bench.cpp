@@ -99,6 +99,13 @@ void SharedLayeredTexture(benchmark::State& state) { OpenHostile(state, SharedLa
 void PlainBesideSharedLayeredTexture(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(SharedLayeredTextureFile(scale).size()); });
 }
+// A texture without a file of n such inputs.
+std::string TextureInputsFile(int scale) { return fbx::testing::TextureInputs74(50000 * scale); }
+
+void TextureInputs(benchmark::State& state) { OpenHostile(state, TextureInputsFile); }
+void PlainBesideTextureInputs(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(TextureInputsFile(scale).size()); });
+}
 void SharedImplementation(benchmark::State& state) { OpenHostile(state, SharedImplementationFile); }
 void PlainBesideSharedImplementation(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(SharedImplementationFile(scale).size()); });
@@ -152,3 +159,5 @@ LOOKUP(SharedImplementation);
 LOOKUP(PlainBesideSharedImplementation);
 LOOKUP(SharedLayeredTexture);
 LOOKUP(PlainBesideSharedLayeredTexture);
+LOOKUP(TextureInputs);
+LOOKUP(PlainBesideTextureInputs);

@@ -161,6 +161,18 @@ std::string SharedLayeredTexture74(int materials, int textures) {
   return t + "}\nConnections: {\n" + links + "}\n";
 }
 
+std::string TextureInputs74(int inputs) {
+  std::string t = std::string(kHeader74) + "Objects: {\n" + kMesh +
+                  "Material: 3, \"Material::m\", \"\" {\nShadingModel: \"lambert\"\n}\n"
+                  "Texture: 4, \"Texture::map\", \"\" {\nFileName: \"\"\n}\n";
+  std::string links = std::string(kMeshLinks) + "C: \"OO\",3,11\nC: \"OP\",4,3,\"DiffuseColor\"\n";
+  for (int k = 0; k < inputs; ++k) {
+    t += "Texture: " + Id(k) + ", \"Texture::t\", \"\" {\nFileName: \"\"\n}\n";
+    links += "C: \"OP\"," + Id(k) + ",4,\"3dsMax|parameters|in" + std::to_string(k) + "\"\n";
+  }
+  return t + "}\nConnections: {\n" + links + "}\n";
+}
+
 namespace {
 
 constexpr char kHeader61[] =

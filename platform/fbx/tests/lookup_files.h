@@ -50,6 +50,11 @@ std::string SharedImplementation74(int materials, int tables);
 // each links one layered texture of `textures` textures.
 std::string SharedLayeredTexture74(int materials, int textures);
 
+// A material on a one-triangle mesh node whose DiffuseColor links a
+// texture without a file name, with `inputs` such textures linked to its
+// properties "3dsMax|parameters|in0", "...in1"...
+std::string TextureInputs74(int inputs);
+
 // FBX 6.1: a node of `textures` one-triangle polygons, one material, and a
 // texture layer element picking texture p for polygon p.
 std::string TexturePerPolygon61(int textures);
