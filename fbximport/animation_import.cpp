@@ -68,7 +68,7 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
   const float endFrame = take ? EndFrameOfTake(take->local_time_span.GetStop().Get(), take->import_offset.Get()) : 0.0f;
   importer.reset();
 
-  std::unordered_map<std::string, int32_t> nodeIndex;
+  std::unordered_map<std::string, int32_t, fbx::KeyedTextHash> nodeIndex;
   AnimationNodes nodes;
   if (take) {
     const int nodeCount = scene->GetNodeCount();
@@ -108,7 +108,7 @@ bool CFbxLoader::LoadAnimation(const char* path, int32_t frameLimit, bool* tooLo
 }
 
 CFbxLoader::AnimationNodes CFbxLoader::FindAnimationNodes(
-    const fbx::Scene& scene, const std::unordered_map<std::string, int32_t>& nodeIndex) const {
+    const fbx::Scene& scene, const std::unordered_map<std::string, int32_t, fbx::KeyedTextHash>& nodeIndex) const {
   const auto positionOf = [&nodeIndex](const std::string& name) {
     const auto node = nodeIndex.find(name);
     return node == nodeIndex.end() ? -1 : node->second;

@@ -13,6 +13,7 @@
 #include "fbximport/imported_mesh.h"
 #include "fbximport/skin.h"
 #include "platform/fbx/document.h"
+#include "platform/fbx/keyed_hash.h"
 #include "platform/fbx/math.h"
 #include "platform/fbx/scene.h"
 #include "scene/math.h"
@@ -118,11 +119,11 @@ class CFbxLoader final : public NodeMatrixProvider {
   std::vector<ImportedMesh> m_meshes;
   std::vector<ImportedMaterial> m_materialRecords;
   // Material name (8-bit) to the first position that bears it.
-  std::unordered_map<std::string, int32_t> m_materialIndex;
+  std::unordered_map<std::string, int32_t, fbx::KeyedTextHash> m_materialIndex;
   fbx::Scene* m_pAnimScene = nullptr;
   // Node name (8-bit) to the first position of a node of that name in
   // m_pAnimScene.
-  std::unordered_map<std::string, int32_t> m_animNodeIndex;
+  std::unordered_map<std::string, int32_t, fbx::KeyedTextHash> m_animNodeIndex;
   // End frame of the last loaded take; its whole part is the frame count.
   float m_endFrame = 0.0f;
   // The work of sampling every frame of the last loaded take once, in
@@ -160,8 +161,8 @@ class CFbxLoader final : public NodeMatrixProvider {
     int64_t time = 0;
     std::vector<fbx::AMatrix> globals;
   };
-  AnimationNodes FindAnimationNodes(const fbx::Scene& scene,
-                                    const std::unordered_map<std::string, int32_t>& nodeIndex) const;
+  AnimationNodes FindAnimationNodes(
+      const fbx::Scene& scene, const std::unordered_map<std::string, int32_t, fbx::KeyedTextHash>& nodeIndex) const;
 
   // The global matrix, rounded to floats, of the animation scene's node at
   // `position` at FBX time `time`.
@@ -181,9 +182,17 @@ class CFbxLoader final : public NodeMatrixProvider {
 // naming no file.
 inline constexpr size_t kTextureWalkSteps = size_t{1} << 20;
 
+// The most textures that the channels of all materials of a model file
+// gather together, each texture once per channel and link that names it:
+// real files link each texture to a few materials, but one layered texture
+// of thousands of textures that thousands of materials share would give
+// each of them all. Textures met once they are spent are left out.
+inline constexpr size_t kTextureEntries = size_t{1} << 22;
+
 class TextureFiles {
  public:
-  explicit TextureFiles(size_t walkSteps = kTextureWalkSteps) : walkSteps_(walkSteps) {}
+  explicit TextureFiles(size_t walkSteps = kTextureWalkSteps, size_t entries = kTextureEntries)
+      : walkSteps_(walkSteps), entries_(entries) {}
   struct File {
     std::string_view name;
     std::string_view uvSet;
@@ -191,16 +200,21 @@ class TextureFiles {
   const File& Of(const fbx::FileTexture& texture);
   // The visits that the walks may still make.
   size_t StepsLeft() const { return walkSteps_; }
+  // Takes one of the entries the channels may gather; false when they are
+  // spent.
+  bool TakeEntry() { return entries_ > 0 ? (--entries_, true) : false; }
 
  private:
   std::unordered_map<const fbx::FileTexture*, File> files_;
   size_t walkSteps_;
+  size_t entries_;
 };
 
 // Material extraction (free functions; ReadMaterial is called by Load).
 // The channel's colour as three doubles: the colour property times the
 // factor property when both exist, else (0, 0, 0); the textures connected
-// to the colour property go into `channel`, their names through `files`.
+// to the colour property go into `channel`, their names through `files`,
+// as long as `files` has entries left.
 fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const char* colorName, const char* factorName,
                                  TextureFiles& files, MaterialChannel& channel);
 ImportedMaterial ReadMaterial(const fbx::SurfaceMaterial& material, TextureFiles& files);

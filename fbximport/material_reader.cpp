@@ -1,5 +1,6 @@
 // Material extraction: one FBX surface material into an ImportedMaterial.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -34,17 +35,23 @@ const fbx::FileTexture* FileSource(const fbx::FileTexture& texture, std::string_
     fileName = node->GetFileName();
     if (fileName.empty()) fileName = ShaderFileName(*node);
     if (!fileName.empty()) return node;
+    // The inputs go on the stack last first, so that the first is taken
+    // next.
     const size_t end = pending.size();
     for (int k = 0; const fbx::FileTexture* next = node->GetSrcPropertyObject<fbx::FileTexture>(k); ++k) {
-      if (seen.insert(next).second) pending.insert(pending.begin() + end, next);
+      if (seen.insert(next).second) pending.push_back(next);
     }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(end), pending.end());
   }
   return nullptr;
 }
 
-void AddTexture(const fbx::FileTexture& texture, TextureFiles& files, MaterialChannel& channel) {
+// False, adding nothing, once the entries of the load are spent.
+bool AddTexture(const fbx::FileTexture& texture, TextureFiles& files, MaterialChannel& channel) {
+  if (!files.TakeEntry()) return false;
   const TextureFiles::File& file = files.Of(texture);
   channel.textures[file.uvSet].push_back(file.name);
+  return true;
 }
 
 // The file name after its last "/"; a backslash does not separate here.
@@ -60,9 +67,7 @@ void ReadShaderMaterial(const fbx::SurfaceMaterial& material, const fbx::Impleme
   constexpr std::string_view kDiffuse = "Maya|DiffuseTexture";
   const fbx::BindingTable* table = implementation.GetRootTable();
   if (!table) return;
-  bool bound = false;
-  for (size_t i = 0; i < table->GetEntryCount() && !bound; ++i) bound = table->GetEntry(i).GetSource() == kDiffuse;
-  if (!bound) return;
+  if (!table->GetEntryForSource(kDiffuse)) return;
   const fbx::Property property = material.FindPropertyHierarchical(kDiffuse);
   // The last texture connected wins.
   const fbx::FileTexture* last = nullptr;
@@ -94,11 +99,11 @@ fbx::Double3 ReadMaterialChannel(const fbx::SurfaceMaterial& material, const cha
   }
   if (color.IsValid()) {
     for (int k = 0; const fbx::FileTexture* texture = color.GetSrcObject<fbx::FileTexture>(k); ++k) {
-      AddTexture(*texture, files, channel);
+      if (!AddTexture(*texture, files, channel)) return result;
     }
     for (int k = 0; const fbx::LayeredTexture* layer = color.GetSrcObject<fbx::LayeredTexture>(k); ++k) {
       for (int j = 0; const fbx::FileTexture* texture = layer->GetSrcObject<fbx::FileTexture>(j); ++j) {
-        AddTexture(*texture, files, channel);
+        if (!AddTexture(*texture, files, channel)) return result;
       }
     }
   }

@@ -2,7 +2,9 @@
 // meshes, opened as the program's FBX open does (the import, then the
 // smoothing) in a fresh process each: the time and the peak memory that the
 // open adds, and how many models it gave (0 when it was refused). Each file
-// at the size that used to take seconds or gigabytes, and at ten times it.
+// at the size that used to take seconds or gigabytes, and at ten times it;
+// the files in which a lookup met a list the file makes long once per entry
+// of another, at four times it, each beside a plain file of its size.
 
 #include "fbximport/bench/hostile_model_bench.h"
 
@@ -21,6 +23,7 @@
 #include "fbximport/model_builder.h"
 #include "fbximport/tests/hostile_files.h"
 #include "platform/fbx/bench/fresh_process.h"
+#include "platform/fbx/tests/lookup_files.h"
 #include "scene/velmora3d.h"
 
 namespace {
@@ -77,6 +80,45 @@ void SharedMaterialName(benchmark::State& state) {
   OpenHostile(state, [](int scale) { return fbxtest::SharedMaterialFile(1000 * scale, 10000, 100000); });
 }
 
+// n stacks among n takes, with a mesh; n curve nodes and nodes with
+// templates of n properties (the issue sizes, times `scale`).
+std::string StacksAndTakesFile(int scale) { return fbx::testing::StacksAndTakes74(20000 * scale, 20000 * scale, true); }
+std::string LongNodeTemplatesFile(int scale) { return fbx::testing::LongNodeTemplates74(35000 * scale, 35000 * scale); }
+
+// n materials sharing one CGFX implementation of n binding tables.
+std::string SharedImplementationFile(int scale) {
+  return fbx::testing::SharedImplementation74(20000 * scale, 20000 * scale);
+}
+
+// n materials sharing one layered texture of n textures.
+std::string SharedLayeredTextureFile(int scale) {
+  return fbx::testing::SharedLayeredTexture74(10000 * scale, 10000 * scale);
+}
+
+void SharedLayeredTexture(benchmark::State& state) { OpenHostile(state, SharedLayeredTextureFile); }
+void PlainBesideSharedLayeredTexture(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(SharedLayeredTextureFile(scale).size()); });
+}
+// A texture without a file of n such inputs.
+std::string TextureInputsFile(int scale) { return fbx::testing::TextureInputs74(50000 * scale); }
+
+void TextureInputs(benchmark::State& state) { OpenHostile(state, TextureInputsFile); }
+void PlainBesideTextureInputs(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(TextureInputsFile(scale).size()); });
+}
+void SharedImplementation(benchmark::State& state) { OpenHostile(state, SharedImplementationFile); }
+void PlainBesideSharedImplementation(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(SharedImplementationFile(scale).size()); });
+}
+void StacksAndTakes(benchmark::State& state) { OpenHostile(state, StacksAndTakesFile); }
+void PlainBesideStacksAndTakes(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(StacksAndTakesFile(scale).size()); });
+}
+void LongNodeTemplates(benchmark::State& state) { OpenHostile(state, LongNodeTemplatesFile); }
+void PlainBesideLongNodeTemplates(benchmark::State& state) {
+  OpenHostile(state, [](int scale) { return fbx::testing::PlainNodes74(LongNodeTemplatesFile(scale).size()); });
+}
+
 }  // namespace
 
 int HostileSingleMain(const char* path) {
@@ -108,3 +150,14 @@ HOSTILE(UnboundClusters);
 HOSTILE(BindingTable);
 HOSTILE(SharedNodeName);
 HOSTILE(SharedMaterialName);
+#define LOOKUP(name) BENCHMARK(name)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+LOOKUP(StacksAndTakes);
+LOOKUP(PlainBesideStacksAndTakes);
+LOOKUP(LongNodeTemplates);
+LOOKUP(PlainBesideLongNodeTemplates);
+LOOKUP(SharedImplementation);
+LOOKUP(PlainBesideSharedImplementation);
+LOOKUP(SharedLayeredTexture);
+LOOKUP(PlainBesideSharedLayeredTexture);
+LOOKUP(TextureInputs);
+LOOKUP(PlainBesideTextureInputs);

@@ -169,6 +169,28 @@ TEST(LinkedWork, TextureWalksStopWhenTheLoadsBudgetIsSpent) {
   EXPECT_EQ(channel.textures.begin()->second, expected);
 }
 
+// Materials sharing one layered texture of many textures each gather all
+// of them, against one count of entries for the whole load.
+TEST(LinkedWork, ChannelsStopGatheringTexturesWhenTheLoadsEntriesAreSpent) {
+  fbxtest::FbxText text;
+  text.Object("\tLayeredTexture: 20, \"LayeredTexture::l\", \"\" {\n\t}\n");
+  for (int i = 0; i < 3; ++i) {
+    text.Object(fbxtest::FileTexture(100 + i, "t", "t" + std::to_string(i) + ".png")).Connect(100 + i, 20);
+  }
+  for (int m = 0; m < 2; ++m)
+    text.Object(fbxtest::Material(10 + m, "m", "lambert", {})).Connect(20, 10 + m, "DiffuseColor");
+  const auto loader = Loaded("shared_layer.fbx", text.Text());
+  TextureFiles files(kTextureWalkSteps, 5);
+  MaterialChannel first, second;
+  ReadMaterialChannel(*loader->m_pScene->GetMaterial(0), "DiffuseColor", "DiffuseFactor", files, first);
+  ReadMaterialChannel(*loader->m_pScene->GetMaterial(1), "DiffuseColor", "DiffuseFactor", files, second);
+  ASSERT_EQ(first.textures.size(), 1u);
+  EXPECT_EQ(first.textures.begin()->second, (std::vector<std::string_view>{"t0.png", "t1.png", "t2.png"}));
+  ASSERT_EQ(second.textures.size(), 1u);
+  EXPECT_EQ(second.textures.begin()->second, (std::vector<std::string_view>{"t0.png", "t1.png"}));
+  EXPECT_FALSE(files.TakeEntry());
+}
+
 TEST(LinkedWork, ASkinSharedByMeshesIsGatheredOnce) {
   const auto loader = Loaded("shared_skin.fbx", fbxtest::SharedSkinFile(4, 3, 2, 1, 5));
   ASSERT_EQ(loader->m_meshes.size(), 4u);

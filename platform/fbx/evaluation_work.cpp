@@ -18,7 +18,7 @@ uint64_t EvaluationWork::OfNode(const Node& node) {
   if (node.GetParent()) {
     if (properties.inherit_type == static_cast<int>(InheritType::kRrSs)) work += kParentTakenApart;
     if (properties.inherit_type == static_cast<int>(InheritType::kRrs))
-      work += kParentScalingUndone + OfChannels(*node.GetParent(), 2);
+      work += kParentScalingUndone + OfParentScaling(*node.GetParent());
   }
   return work;
 }
@@ -32,6 +32,12 @@ uint64_t EvaluationWork::OfChannels(const Node& node, int slot) {
     if (channel.layer > 0 && blended) work += OfCurve(channel.weight_curve) + (slot == 1 ? kRotationBlend : kBlend);
   }
   return work;
+}
+
+uint64_t EvaluationWork::OfParentScaling(const Node& parent) {
+  const auto [known, added] = parent_scalings_.try_emplace(&parent, 0);
+  if (added) known->second = OfChannels(parent, 2);
+  return known->second;
 }
 
 uint64_t EvaluationWork::OfCurve(const AnimCurve* curve) {

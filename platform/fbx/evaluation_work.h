@@ -48,10 +48,14 @@ class EvaluationWork {
 
  private:
   uint64_t OfChannels(const Node& node, int slot);
+  uint64_t OfParentScaling(const Node& parent);
   uint64_t OfCurve(const AnimCurve* curve);
 
   // A curve may feed many channels; its keys are looked at once.
   std::unordered_map<const AnimCurve*, uint64_t> curves_;
+  // A parent's scaling channels, which each child that undoes its scale
+  // evaluates again, are counted once.
+  std::unordered_map<const Node*, uint64_t> parent_scalings_;
 };
 
 }  // namespace fbx

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fbx/keyed_hash.h"
+
 namespace fbx {
 namespace {
 
@@ -78,8 +80,8 @@ Record PropertyRecord(std::string_view name, std::string_view type, const std::v
 
 // A take's "Transform" channel per model key, from the first take: in
 // FBX 5 files the node's translation, rotation and scaling live only there.
-std::unordered_map<std::string, const Record*> TransformChannels(const Document& doc) {
-  std::unordered_map<std::string, const Record*> channels;
+std::unordered_map<std::string, const Record*, KeyedTextHash> TransformChannels(const Document& doc) {
+  std::unordered_map<std::string, const Record*, KeyedTextHash> channels;
   const Record* takes = doc.root.Find("Takes");
   const Record* take = takes ? takes->Find("Take") : nullptr;
   if (!take) return channels;
@@ -252,12 +254,12 @@ class Rewriter {
   }
 
   Document& doc_;
-  std::unordered_map<std::string, const Record*> transforms_;
+  std::unordered_map<std::string, const Record*, KeyedTextHash> transforms_;
   Record objects_ = Named("Objects");
   Record connections_ = Named("Connections");
   std::vector<std::string> model_order_;
-  std::unordered_set<std::string> children_;
-  std::unordered_set<std::string> materials_;
+  std::unordered_set<std::string, KeyedTextHash> children_;
+  std::unordered_set<std::string, KeyedTextHash> materials_;
 };
 
 }  // namespace

@@ -2,9 +2,10 @@
 // A hash that no file can steer into collisions, for tables keyed by what a
 // file writes (object ids, names, connections). It is the polynomial of the
 // hashed words at a point drawn at random once per process, modulo the prime
-// 2^61 - 1: two different inputs of at most n words share a value with a
-// chance of at most n / 2^61, whatever the file holds, so such tables keep
-// their constant time per entry.
+// 2^61 - 1, without a constant term: two different inputs of at most n words
+// share a value, or values a given distance apart, with a chance of at most
+// (n + 1) / 2^61, whatever the file holds, so such tables keep their
+// constant time per entry however they reduce the value to a slot.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,16 @@ class KeyedHash {
   }
   // Text: its length, then seven bytes a word.
   KeyedHash& Add(std::string_view text);
-  uint64_t Value() const { return value_; }
+  // The polynomial times the point once more. Without that factor the last
+  // word would only be added, so inputs a multiple of a table's size apart
+  // in it, which a file can write, would share a slot; with it, two inputs'
+  // difference is a multiple of the unknown point, and falls on any slot
+  // about equally often.
+  uint64_t Value() const {
+    KeyedHash last = *this;
+    last.Step(0);
+    return last.value_;
+  }
 
  private:
   static constexpr uint64_t kPrime = (uint64_t{1} << 61) - 1;

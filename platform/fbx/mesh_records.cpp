@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "platform/fbx/keyed_hash.h"
 #include "platform/fbx/record_readers.h"
 
 namespace fbx {
@@ -70,12 +72,21 @@ void ReadMaterialElement(Record& record, Mesh& mesh) {
   mesh.material_elements_.push_back(std::move(m));
 }
 
+// The first element of each number, for the layers that name them.
 template <class Element>
-Element* FindTyped(const std::vector<std::unique_ptr<Element>>& elements, int64_t typed) {
-  for (auto& e : elements)
-    if (e->typed_index_ == typed) return e.get();
-  return nullptr;
-}
+class ElementsByNumber {
+ public:
+  explicit ElementsByNumber(const std::vector<std::unique_ptr<Element>>& elements) {
+    for (auto& e : elements) first_.try_emplace(e->typed_index_, e.get());
+  }
+  Element* Find(int64_t typed) const {
+    auto it = first_.find(typed);
+    return it == first_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<int64_t, Element*, KeyedIdHash> first_;
+};
 
 // Layers: "Layer: n { LayerElement { Type TypedIndex } }" blocks, in the
 // order of their numbers. Returns the elements they name.
@@ -86,6 +97,9 @@ std::unordered_set<const LayerElement*> ReadLayers(const Record& record, Mesh& m
   std::stable_sort(layer_records.begin(), layer_records.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::unordered_set<const LayerElement*> used;
+  if (layer_records.empty()) return used;
+  const ElementsByNumber uvs(mesh.uv_elements_);
+  const ElementsByNumber materials(mesh.material_elements_);
   for (const auto& [number, layer_record] : layer_records) {
     auto layer = std::make_unique<Layer>();
     for (const Record& e : layer_record->children) {
@@ -94,10 +108,10 @@ std::unordered_set<const LayerElement*> ReadLayers(const Record& record, Mesh& m
       const Record* typed = e.Find("TypedIndex");
       int64_t index = typed ? typed->GetInt(0) : 0;
       if (type == "LayerElementUV" && !layer->uvs_) {
-        layer->uvs_ = FindTyped(mesh.uv_elements_, index);
+        layer->uvs_ = uvs.Find(index);
         if (layer->uvs_) used.insert(layer->uvs_);
       } else if (type == "LayerElementMaterial" && !layer->materials_) {
-        layer->materials_ = FindTyped(mesh.material_elements_, index);
+        layer->materials_ = materials.Find(index);
         if (layer->materials_) used.insert(layer->materials_);
       }
     }

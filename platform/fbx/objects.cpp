@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 
+#include "platform/fbx/keyed_hash.h"
 #include "platform/fbx/manager.h"
 #include "platform/fbx/scene.h"
 
@@ -43,13 +45,41 @@ std::string_view Property::Get<std::string_view>() const {
   return data_ ? data_->text : std::string_view();
 }
 
+const PropertyData* PropertyTable::Find(std::string_view name) const {
+  if (slots_.empty() || indexed_ != size()) {
+    for (const PropertyData& p : *this)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = KeyedHash().Add(name).Value() & mask; slots_[slot]; slot = (slot + 1) & mask) {
+    const PropertyData& p = (*this)[slots_[slot] - 1];
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+void PropertyTable::Index() {
+  slots_.clear();
+  indexed_ = 0;
+  if (size() <= kScanned) return;
+  // At most half full, so that a probe meets a free slot within a few
+  // steps; the keyed hash keeps a file from choosing names that share one.
+  slots_.assign(std::bit_ceil(2 * size()), 0);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = 0; i < size(); ++i) {
+    const std::string_view name = (*this)[i].name;
+    size_t slot = KeyedHash().Add(name).Value() & mask;
+    while (slots_[slot] && (*this)[slots_[slot] - 1].name != name) slot = (slot + 1) & mask;
+    if (!slots_[slot]) slots_[slot] = static_cast<uint32_t>(i + 1);
+  }
+  indexed_ = size();
+}
+
 namespace {
 
 const PropertyData* FindIn(const PropertyTable* table, std::string_view name) {
-  if (!table) return nullptr;
-  for (const PropertyData& p : *table)
-    if (p.name == name) return &p;
-  return nullptr;
+  return table ? table->Find(name) : nullptr;
 }
 
 }  // namespace
@@ -181,11 +211,23 @@ int Pose::Find(const Node* node) const {
   return -1;
 }
 
+const BindingTableEntry* BindingTable::GetEntryForSource(std::string_view source) const {
+  if (!indexed_) {
+    // Sources read as C strings, as GetSource gives them.
+    for (const BindingTableEntry& entry : entries_) by_source_.try_emplace(entry.GetSource(), &entry);
+    indexed_ = true;
+  }
+  auto it = by_source_.find(source);
+  return it == by_source_.end() ? nullptr : it->second;
+}
+
 const BindingTable* Implementation::GetRootTable() const {
-  std::string root = FindProperty("RootBindingName").Get<std::string>();
+  if (root_table_known_) return root_table_;
+  root_table_known_ = true;
+  const std::string_view root = FindProperty("RootBindingName").Get<std::string_view>();
   for (int i = 0; const BindingTable* t = GetSrcObject<BindingTable>(i); ++i)
-    if (t->FindProperty("TargetName").Get<std::string>() == root) return t;
-  return GetSrcObject<BindingTable>(0);
+    if (t->FindProperty("TargetName").Get<std::string_view>() == root) return root_table_ = t;
+  return root_table_ = GetSrcObject<BindingTable>(0);
 }
 
 namespace {

@@ -37,8 +37,8 @@ void SplitName(std::string_view full, std::string& class_name, std::string& name
 
 // The record's "Properties70" (7.x) or "Properties60" (6.x) block appended
 // to `out`, times in the SDK's unit; a name listed twice keeps its first
-// place and its last value. The entries' characters and numbers are kept
-// in `store`, which must outlive `out`.
+// place and its last value; `out` is indexed again. The entries'
+// characters and numbers are kept in `store`, which must outlive `out`.
 void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale, std::pmr::memory_resource& store);
 
 // The first entry named `name`; null when there is none.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fbx/document.h"
+#include "platform/fbx/keyed_hash.h"
 #include "platform/fbx/math.h"
 #include "platform/fbx/time.h"
 
@@ -65,7 +66,25 @@ struct PropertyData {
   std::string_view text;
 };
 
-using PropertyTable = std::vector<PropertyData>;
+// A block of properties in file order. A long one is indexed by name once
+// it is complete, so that a lookup costs the same however many properties
+// the file gives it: objects, templates and readers ask for their few
+// names once per object that uses the table, and a template is used by
+// every object of its class.
+class PropertyTable : public std::vector<PropertyData> {
+ public:
+  using std::vector<PropertyData>::vector;
+  // The first entry named `name`; null when there is none.
+  const PropertyData* Find(std::string_view name) const;
+  // Indexes the entries when there are more than a few. An entry added
+  // later is found by a scan of the whole table until it is indexed again.
+  void Index();
+
+ private:
+  static constexpr size_t kScanned = 16;  // entries found by a scan
+  std::vector<uint32_t> slots_;           // position + 1 of each name's first entry, 0 free
+  size_t indexed_ = 0;                    // the entries when indexed
+};
 
 class Object;
 
@@ -502,7 +521,16 @@ class BindingTable : public Object {
   static bool Accepts(ClassKind k) { return k == ClassKind::kBindingTable; }
   size_t GetEntryCount() const { return entries_.size(); }
   const BindingTableEntry& GetEntry(size_t index) const { return entries_[index]; }
+  // The first entry whose source (up to a NUL, as GetSource gives it) is
+  // `source`, or null. The entries are
+  // indexed at the first call, so that the many materials that may share
+  // a table do not each scan it.
+  const BindingTableEntry* GetEntryForSource(std::string_view source) const;
   std::vector<BindingTableEntry> entries_;
+
+ private:
+  mutable std::unordered_map<std::string_view, const BindingTableEntry*, KeyedTextHash> by_source_;
+  mutable bool indexed_ = false;
 };
 
 class Implementation : public Object {
@@ -510,8 +538,14 @@ class Implementation : public Object {
   using Object::Object;
   static bool Accepts(ClassKind k) { return k == ClassKind::kImplementation; }
   // The binding table whose "TargetName" equals the implementation's
-  // "RootBindingName", else its first table, else null.
+  // "RootBindingName", else its first table, else null. Found at the first
+  // call and kept: the many materials that may share an implementation
+  // do not each walk its tables.
   const BindingTable* GetRootTable() const;
+
+ private:
+  mutable const BindingTable* root_table_ = nullptr;
+  mutable bool root_table_known_ = false;
 };
 
 // The implementation of `object` for a target such as "ImplementationCGFX"

@@ -50,11 +50,7 @@ std::string_view ChildString(const Record& record, std::string_view name) {
   return c ? c->GetString(0) : std::string_view();
 }
 
-const PropertyData* FindData(const PropertyTable& table, std::string_view name) {
-  for (const PropertyData& p : table)
-    if (p.name == name) return &p;
-  return nullptr;
-}
+const PropertyData* FindData(const PropertyTable& table, std::string_view name) { return table.Find(name); }
 
 AMatrix ReadMatrix(const Record* record) {
   if (!record) return AMatrix();
@@ -200,6 +196,7 @@ void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& s
   for (const Record& c : entries.children)
     if (c.name == entry) ReadProperty(c, is_legacy, scale, store, out.emplace_back());
   KeepLastOfEqualNames(out, block_start);
+  out.Index();
 }
 
 namespace {
@@ -250,25 +247,21 @@ class Builder {
         if (class_name.size() > 4 && class_name.compare(0, 4, "KFbx") == 0) class_name.erase(0, 1);
         auto table = std::make_unique<PropertyTable>();
         ReadProperties(t, *table, scale_, scene_.property_store_);
-        templates_.push_back({type_name, type_name + "|" + class_name, table.get()});
+        templates_by_key_.insert_or_assign(type_name + "|" + class_name, table.get());
+        templates_by_type_.try_emplace(type_name, table.get());
         scene_.templates_.push_back(std::move(table));
       }
     }
   }
 
   // The last template of the type and class, else the first of the type.
-  // A file has a few templates; objects look them up without building a
-  // key.
-  const PropertyTable* FindTemplate(std::string_view type, std::string_view class_name) const {
-    auto is_key = [&](std::string_view key) {
-      return key.size() == type.size() + 1 + class_name.size() && key.starts_with(type) && key[type.size()] == '|' &&
-             key.ends_with(class_name);
-    };
-    for (auto it = templates_.rbegin(); it != templates_.rend(); ++it)
-      if (is_key(it->key)) return it->table;
-    for (const Template& t : templates_)
-      if (t.type == type) return t.table;
-    return nullptr;
+  const PropertyTable* FindTemplate(std::string_view type, std::string_view class_name) {
+    if (templates_by_type_.empty()) return nullptr;
+    template_key_.assign(type).append("|").append(class_name);
+    if (auto it = templates_by_key_.find(template_key_); it != templates_by_key_.end()) return it->second;
+    template_key_.resize(type.size());
+    auto it = templates_by_type_.find(template_key_);
+    return it == templates_by_type_.end() ? nullptr : it->second;
   }
 
   template <class T>
@@ -625,6 +618,9 @@ class Builder {
     bool material_per_polygon = false;
     std::vector<int> used;
     bool used_known = false;
+    // The (channel, texture) of each element that picks one texture for
+    // all polygons.
+    std::set<std::pair<std::string_view, int>> all_same_linked;
   };
 
   // The material property a texture layer element feeds, by its name:
@@ -671,7 +667,18 @@ class Builder {
         if (seen.insert(pair).second) pairs.push_back(pair);
       }
     } else if (texture_ids[0] >= 0) {
-      for (int material : texturing.UsedMaterials()) pairs.push_back({material, texture_ids[0]});
+      // An element like one before it links nothing new. Each other one
+      // pairs its texture with every material the polygons use, which
+      // the file's elements and materials could multiply: they share a
+      // budget.
+      if (!texturing.all_same_linked.insert({property, texture_ids[0]}).second) return;
+      const std::vector<int>& used = texturing.UsedMaterials();
+      if (static_cast<int64_t>(used.size()) > all_same_pairs_left_) {
+        all_same_pairs_left_ = 0;
+        return;
+      }
+      all_same_pairs_left_ -= static_cast<int64_t>(used.size());
+      for (int material : used) pairs.push_back({material, texture_ids[0]});
     }
     auto at = [](const auto& list, int index) {
       return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : nullptr;
@@ -682,9 +689,12 @@ class Builder {
       if (!material || !texture) continue;
       Property target = material->FindProperty(property);
       if (!target.IsValid()) continue;
-      bool linked = false;
-      for (int k = 0; FileTexture* t = target.GetSrcObject<FileTexture>(k); ++k) linked = linked || t == texture;
-      if (!linked) Connect(texture, material, property);
+      // The textures that the file's connections linked to the channel
+      // join the set once, the first time the channel is met.
+      if (legacy_texture_links_.insert({nullptr, material, property}).second)
+        for (int k = 0; FileTexture* t = target.GetSrcObject<FileTexture>(k); ++k)
+          legacy_texture_links_.insert({t, material, property});
+      if (legacy_texture_links_.insert({texture, material, property}).second) Connect(texture, material, property);
     }
   }
 
@@ -713,17 +723,22 @@ class Builder {
       shape.layer = l;
       for (int c = 0; AnimCurveNode* curve_node = layer->GetSrcObject<AnimCurveNode>(c); ++c) {
         if (!placed.insert(curve_node).second) continue;
+        // The curve node's axes, the same for every property it animates:
+        // looked up once, as each lookup may walk all its sources.
+        static const char* kAxes[3] = {"d|X", "d|Y", "d|Z"};
+        std::array<Property, 3> axes;
+        for (int axis = 0; axis < 3; ++axis) axes[axis] = curve_node->FindProperty(kAxes[axis]);
+        std::array<const AnimCurve*, 3> curves;
+        for (int axis = 0; axis < 3; ++axis) curves[axis] = axes[axis].GetSrcObject<AnimCurve>(0);
         for (const Object::Link& link : curve_node->destinations_) {
           int slot = PropertySlot(link.property);
           Node* node = Cast<Node>(link.object);
           if (slot < 0 || !node) continue;
           Node::Channel channel = shape;
-          static const char* kAxes[3] = {"d|X", "d|Y", "d|Z"};
           Double3 base = node->FindProperty(link.property).Get<Double3>();
           for (int axis = 0; axis < 3; ++axis) {
-            Property p = curve_node->FindProperty(kAxes[axis]);
-            channel.defaults[axis] = p.IsValid() ? p.Get<double>() : base[axis];
-            channel.curves[axis] = p.GetSrcObject<AnimCurve>(0);
+            channel.defaults[axis] = axes[axis].IsValid() ? axes[axis].Get<double>() : base[axis];
+            channel.curves[axis] = curves[axis];
           }
           node->animation_[slot].push_back(channel);
         }
@@ -840,13 +855,10 @@ class Builder {
   Node* root_ = nullptr;
   std::unordered_map<int64_t, Object*, KeyedIdHash> by_id_;
   std::unordered_map<std::string, Object*, KeyedTextHash> by_name_;
-  // The templates in file order, each under its type and "type|class".
-  struct Template {
-    std::string type;
-    std::string key;
-    const PropertyTable* table;
-  };
-  std::vector<Template> templates_;
+  // The templates: the last of each "type|class", the first of each type.
+  std::unordered_map<std::string, const PropertyTable*, KeyedTextHash> templates_by_key_;
+  std::unordered_map<std::string, const PropertyTable*, KeyedTextHash> templates_by_type_;
+  std::string template_key_;  // FindTemplate's key, kept to spare an allocation per object
   // FBX 6 mesh nodes: the mesh each holds and the record it was read from.
   struct LegacyModel {
     Mesh* mesh;
@@ -854,6 +866,15 @@ class Builder {
   };
   std::unordered_map<Node*, LegacyModel> legacy_mesh_;
   std::vector<std::pair<Pose*, const Record*>> pose_records_;
+  // The textures linked to FBX 6 material channels, as (texture, material,
+  // channel), and as (null, material, channel) each channel whose links
+  // are all among them.
+  std::unordered_set<LinkKey, LinkKeyHash> legacy_texture_links_;
+  // What the elements that pick one texture for all polygons may still
+  // link: far more (material, texture) pairs than a real file's few such
+  // elements per material channel give.
+  static constexpr int64_t kAllSamePairs = int64_t{1} << 18;
+  int64_t all_same_pairs_left_ = kAllSamePairs;
   CurveLists curve_lists_;
 };
 

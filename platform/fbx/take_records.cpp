@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/fbx/keyed_hash.h"
 #include "platform/fbx/record_readers.h"
 #include "platform/fbx/scene_builder.h"
 
@@ -32,19 +34,39 @@ std::optional<TimeSpan> PropertySpan(const PropertyTable& props, std::string_vie
   return span;
 }
 
+// A Take record's spans, read on first need.
+struct TakeSpans {
+  explicit TakeSpans(const Record& take) : record(take) {}
+  void Read(const TimeScale& scale) {
+    if (read) return;
+    local = ReadSpan(record.Find("LocalTime"), scale);
+    reference = ReadSpan(record.Find("ReferenceTime"), scale);
+    read = true;
+  }
+  const Record& record;
+  bool read = false;
+  TimeSpan local, reference;
+};
+
 }  // namespace
 
 std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
   std::vector<TakeInfo> takes;
   TimeScale scale = ReadTimeScale(doc);
   const Record* takes_record = doc.root.Find("Takes");
-  auto find_take = [&](std::string_view name) -> const Record* {
-    if (!takes_record) return nullptr;
-    for (const Record& t : takes_record->children)
-      if (t.name == "Take" && t.GetString(0) == name) return &t;
-    return nullptr;
-  };
   if (doc.version >= 7000) {
+    // The first Take of each name, with its spans read once: stacks may
+    // name one take many times.
+    std::unordered_map<std::string_view, TakeSpans, KeyedTextHash> take_of_name;
+    if (takes_record)
+      for (const Record& t : takes_record->children)
+        if (t.name == "Take") take_of_name.try_emplace(t.GetString(0), t);
+    auto find_take = [&](std::string_view name) -> const TakeSpans* {
+      auto it = take_of_name.find(name);
+      if (it == take_of_name.end()) return nullptr;
+      it->second.Read(scale);
+      return &it->second;
+    };
     if (const Record* objects = doc.root.Find("Objects")) {
       for (const Record& record : objects->children) {
         if (std::string_view(record.name) != "AnimationStack") continue;
@@ -54,16 +76,16 @@ std::vector<TakeInfo> ReadTakeInfos(const Document& doc) {
         std::pmr::monotonic_buffer_resource store;
         PropertyTable props;
         ReadProperties(record, props, scale, store);
-        const Record* take = find_take(info.name);
+        const TakeSpans* take = find_take(info.name);
         if (std::optional<TimeSpan> local = PropertySpan(props, "LocalStart", "LocalStop")) {
           info.local_time_span = *local;
         } else if (take) {
-          info.local_time_span = ReadSpan(take->Find("LocalTime"), scale);
+          info.local_time_span = take->local;
         }
         if (std::optional<TimeSpan> reference = PropertySpan(props, "ReferenceStart", "ReferenceStop")) {
           info.reference_time_span = *reference;
         } else if (take) {
-          info.reference_time_span = ReadSpan(take->Find("ReferenceTime"), scale);
+          info.reference_time_span = take->reference;
         } else {
           info.reference_time_span = info.local_time_span;
         }

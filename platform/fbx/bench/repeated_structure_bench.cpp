@@ -24,6 +24,7 @@
 #include "platform/fbx/bench/fresh_process.h"
 #include "platform/fbx/fbx.h"
 #include "platform/fbx/tests/binary_writer.h"
+#include "platform/fbx/tests/lookup_files.h"
 #include "platform/fbx/tests/repeated_files.h"
 
 namespace {
@@ -166,6 +167,38 @@ void BM_RepeatedTakeListing61(benchmark::State& state) {
   Read(state, [&] { return Bytes(RepeatedTakeListing61(listings, true)); });
 }
 
+// The lookup files of n: range(0) picks the file, range(1) is n.
+std::string LookupFile(int64_t which, int n) {
+  switch (which) {
+    case 0: return fbx::testing::StacksAndTakes74(n, n, false);
+    case 1: return fbx::testing::CurveNodeSources74(n, n);
+    case 2: return fbx::testing::ManyTemplates74(n, n);
+    case 3: return fbx::testing::LongLayerTemplate74(n, n);
+    case 4: return fbx::testing::LongNodeTemplates74(n, n);
+    case 5: return fbx::testing::LayersByNumber74(n);
+    case 6: return fbx::testing::TexturePerPolygon61(n);
+    case 7: return fbx::testing::AllSameTextureElements61(n, n);
+    default: return fbx::testing::SpacedIds74(n);
+  }
+}
+
+// Rows 0: n stacks among n takes; 1: a curve node animating n nodes with
+// n curves of its own; 2: n templates of one type and n objects; 3: n
+// layers with a template of n properties; 4: n nodes and curve nodes with
+// templates of n properties; 5: a mesh of n layers naming n elements by
+// number; 6: FBX 6, n textures picked per polygon; 7: FBX 6, n materials
+// and n elements each picking one texture for all polygons; 8: n nodes of
+// ids a multiple of the id table's size apart.
+void BM_LookupFile(benchmark::State& state) {
+  Read(state, [&] { return Bytes(LookupFile(state.range(0), static_cast<int>(state.range(1)))); });
+}
+// The plain file of the same size as that lookup file.
+void BM_PlainFileOfLookupFileSize(benchmark::State& state) {
+  Read(state, [&] {
+    return Bytes(fbx::testing::PlainNodes74(LookupFile(state.range(0), static_cast<int>(state.range(1))).size()));
+  });
+}
+
 #define ROW(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
 ROW(BM_RepeatedIds74Binary)->Args({1000, 20})->Args({1000, 100})->Args({10000, 200})->Args({10000, 1000});
 ROW(BM_RepeatedNames61Ascii)->Args({1000, 20})->Args({1000, 100})->Args({10000, 200})->Args({10000, 1000});
@@ -179,6 +212,28 @@ ROW(BM_RepeatedAnimationLinksMotion)
     ->Args({400, 400, 400, 1})
     ->Args({4000, 4000, 4000, 1});
 ROW(BM_RepeatedTakeListing61)->Arg(10000)->Arg(100000);
+#define LOOKUP_SIZES(row) \
+  ROW(row)                \
+      ->Args({0, 20000})  \
+      ->Args({0, 80000})  \
+      ->Args({1, 25000})  \
+      ->Args({1, 100000}) \
+      ->Args({2, 60000})  \
+      ->Args({2, 240000}) \
+      ->Args({3, 30000})  \
+      ->Args({3, 120000}) \
+      ->Args({4, 35000})  \
+      ->Args({4, 140000}) \
+      ->Args({5, 20000})  \
+      ->Args({5, 80000})  \
+      ->Args({6, 20000})  \
+      ->Args({6, 80000})  \
+      ->Args({7, 4000})   \
+      ->Args({7, 16000})  \
+      ->Args({8, 40000})  \
+      ->Args({8, 160000})
+LOOKUP_SIZES(BM_LookupFile);
+LOOKUP_SIZES(BM_PlainFileOfLookupFileSize);
 
 }  // namespace
 
