@@ -179,10 +179,11 @@ void CostliestMotion(benchmark::State& state) {
   state.SetLabel(c.name);
 }
 
-// The costliest document an open lets through: construction `c`'s
-// costliest file named again and again, imported as the open imports a
-// document's motion files, each within what the files before it left of
-// the open's work, until one is refused.
+// The costliest document an open's sampling lets through: construction
+// `c`'s costliest file named again and again, each import within what the
+// files before it left of the open's work, until one is refused. The open
+// itself also charges each reading again (document_open_bench's
+// DocumentNamingOneFileAgain), so it stops sooner.
 void DocumentOfTheCostliestMotion(benchmark::State& state) {
   const Construction& c = kConstructions[state.range(0)];
   const std::string model =

@@ -402,7 +402,8 @@ std::string RigTake(int inherit, bool active, int frames) {
       const int64_t curveNode = ++id;
       motion.Object(fbxtest::CurveNode(curveNode, 0, 0, 0)).Connect(curveNode, 61).Connect(curveNode, node, property);
       for (const char* axis : {"d|X", "d|Y", "d|Z"}) {
-        motion.Object(fbxtest::LinearCurve(++id, {0, frames * kOneFrame60}, {1, 2})).Connect(id, curveNode, axis);
+        const int64_t curve = ++id;
+        motion.Object(fbxtest::LinearCurve(curve, {0, frames * kOneFrame60}, {1, 2})).Connect(curve, curveNode, axis);
       }
     }
   };
@@ -439,7 +440,9 @@ TEST(AnimationImportOfRealTakes, TheOpensWorkAdmitsRealRigsFillingTheByteLimit) 
       EXPECT_LE(perFrame * kTenMinutes, kAnimationWorkLimit);
       // The FBX default, RrSs: per bone 28 and its matrix 1, the Armature
       // 28, the scene's root 4 and the palette 2.
-      if (inherit == 0 && !active) EXPECT_EQ(perFrame, 1774u);
+      if (inherit == 0 && !active) {
+        EXPECT_EQ(perFrame, 1774u);
+      }
     }
   }
 }

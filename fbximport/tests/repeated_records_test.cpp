@@ -12,43 +12,12 @@
 
 namespace {
 
-// As 3ds Max writes two models of one name: each record holds its own mesh
-// (a triangle, then a quad standing at x = 5) and is connected to the scene
-// by a line of its own.
-constexpr char kSameNamedModels61[] = R"(; FBX 6.1.0 project file
-FBXHeaderExtension:  {
-	FBXHeaderVersion: 1003
-	FBXVersion: 6100
-}
-Objects:  {
-	Model: "Model::Box01", "Mesh" {
-		Version: 232
-		Vertices: 0,0,0,1,0,0,0,1,0
-		PolygonVertexIndex: 0,1,-3
-	}
-	Model: "Model::Box01", "Mesh" {
-		Version: 232
-		Properties60:  {
-			Property: "Lcl Translation", "Lcl Translation", "A+",5,0,0
-		}
-		Vertices: 0,0,0,2,0,0,2,2,0,0,2,0
-		PolygonVertexIndex: 0,1,2,-4
-	}
-	Material: "Material::red", "" {
-		ShadingModel: "phong"
-	}
-}
-Connections:  {
-	Connect: "OO", "Model::Box01", "Model::Scene"
-	Connect: "OO", "Material::red", "Model::Box01"
-	Connect: "OO", "Model::Box01", "Model::Scene"
-	Connect: "OO", "Material::red", "Model::Box01"
-}
-)";
-
 TEST(RepeatedRecords, TwoFbx6ModelsOfOneNameOpenAsTwoModels) {
+  // As 3ds Max writes two models of one name: each record holds its own
+  // mesh (a triangle, then a quad standing at x = 5) and is connected to the
+  // scene by a line of its own.
   SceneUnderTest test;
-  fbxtest::ImportChecked(fbxtest::WriteTempFile("same_name.fbx", kSameNamedModels61), test.loader, true);
+  fbxtest::ImportChecked(std::string(FBXIMPORT_FBX_FIXTURES) + "/synthetic_same_named_models_6100_ascii.fbx", test.loader, true);
   ASSERT_EQ(test.loader.m_meshes.size(), 2u);
   const ImportedMesh& triangle = test.loader.m_meshes[0];
   const ImportedMesh& quad = test.loader.m_meshes[1];

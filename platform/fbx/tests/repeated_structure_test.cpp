@@ -75,41 +75,10 @@ TEST(RepeatedStructure, an_object_written_again_is_an_object_no_link_reaches_and
   }
 }
 
-// As 3ds Max writes two models of one name: each record holds its own mesh
-// and is connected to the scene by a line of its own.
-constexpr char kSameNamedModels61[] = R"(; FBX 6.1.0 project file
-FBXHeaderExtension:  {
-	FBXHeaderVersion: 1003
-	FBXVersion: 6100
-}
-Objects:  {
-	Model: "Model::Box01", "Mesh" {
-		Version: 232
-		Vertices: 0,0,0,1,0,0,0,1,0
-		PolygonVertexIndex: 0,1,-3
-	}
-	Model: "Model::Box01", "Mesh" {
-		Version: 232
-		Properties60:  {
-			Property: "Lcl Translation", "Lcl Translation", "A+",5,0,0
-		}
-		Vertices: 0,0,0,2,0,0,2,2,0,0,2,0
-		PolygonVertexIndex: 0,1,2,-4
-	}
-	Material: "Material::red", "" {
-		ShadingModel: "phong"
-	}
-}
-Connections:  {
-	Connect: "OO", "Model::Box01", "Model::Scene"
-	Connect: "OO", "Material::red", "Model::Box01"
-	Connect: "OO", "Model::Box01", "Model::Scene"
-	Connect: "OO", "Material::red", "Model::Box01"
-}
-)";
-
 TEST(RepeatedStructure, two_fbx6_models_of_one_name_each_keep_their_own_mesh) {
-  auto l = LoadText(kSameNamedModels61);
+  // As 3ds Max writes two models of one name: each record holds its own mesh
+  // and is connected to the scene by a line of its own.
+  auto l = LoadPath(std::string(FBX_TEST_DATA) + "/synthetic_same_named_models_6100_ascii.fbx");
   ASSERT_TRUE(l->imported);
   Scene* scene = l->scene;
   ASSERT_EQ(scene->GetNodeCount(), 3);
