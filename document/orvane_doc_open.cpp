@@ -93,10 +93,6 @@ bool ImportModel(const std::string& path, std::unique_ptr<CFbxLoader>& loader, b
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // A file as the system knows it, whatever the name that reaches it.
 struct FileIdentity {
   dev_t device;

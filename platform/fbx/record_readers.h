@@ -41,9 +41,6 @@ void SplitName(std::string_view full, std::string& class_name, std::string& name
 // characters and numbers are kept in `store`, which must outlive `out`.
 void ReadProperties(const Record& record, PropertyTable& out, const TimeScale& scale, std::pmr::memory_resource& store);
 
-// The first entry named `name`; null when there is none.
-const PropertyData* FindData(const PropertyTable& table, std::string_view name);
-
 // The child `name`'s first string; empty when there is no such child.
 std::string_view ChildString(const Record& record, std::string_view name);
 

@@ -50,8 +50,6 @@ std::string_view ChildString(const Record& record, std::string_view name) {
   return c ? c->GetString(0) : std::string_view();
 }
 
-const PropertyData* FindData(const PropertyTable& table, std::string_view name) { return table.Find(name); }
-
 AMatrix ReadMatrix(const Record* record) {
   if (!record) return AMatrix();
   std::vector<double> values;

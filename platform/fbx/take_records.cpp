@@ -25,8 +25,8 @@ TimeSpan ReadSpan(const Record* record, const TimeScale& scale) {
 // zero); nothing when it has neither.
 std::optional<TimeSpan> PropertySpan(const PropertyTable& props, std::string_view start_name,
                                      std::string_view stop_name) {
-  const PropertyData* start = FindData(props, start_name);
-  const PropertyData* stop = FindData(props, stop_name);
+  const PropertyData* start = props.Find(start_name);
+  const PropertyData* stop = props.Find(stop_name);
   if (!start && !stop) return std::nullopt;
   TimeSpan span;
   span.start = Time(start ? start->integer : 0);

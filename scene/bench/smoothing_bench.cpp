@@ -7,8 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <cmath>
-
+#include "scene/tests/cones.h"
 #include "scene/velmora3d.h"
 
 namespace {
@@ -70,27 +69,6 @@ void SmoothFreshModel(benchmark::State& state) {
   }
   state.counters["triangles_per_second"] =
       benchmark::Counter(static_cast<double>(grid.m_faces.size()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-// `count` cones of `triangles` triangles {apex, i, i + 1} each, around a
-// circle with the apex above its centre.
-CModel Cones(int count, int triangles, float angle) {
-  CModel model;
-  model.m_smoothingAngle = angle;
-  for (int c = 0; c < count; ++c) {
-    const int apex = static_cast<int>(model.m_positions.size());
-    model.m_positions.push_back({0.0f, 0.0f, 1.0f});
-    for (int k = 0; k < triangles; ++k) {
-      const double a = 6.283185307179586 * k / triangles;
-      model.m_positions.push_back({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.0f});
-    }
-    for (int k = 0; k < triangles; ++k) {
-      CFace face;
-      face.m_indices = {apex, apex + 1 + k, apex + 1 + (k + 1) % triangles};
-      model.m_faces.push_back(face);
-    }
-  }
-  return model;
 }
 
 // A wavy grid of `triangles` triangles in rows of 100 quads.

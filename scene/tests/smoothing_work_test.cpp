@@ -10,27 +10,10 @@
 
 #include "scene/math.h"
 #include "scene/model.h"
+#include "scene/tests/cones.h"
 #include "scene/velmora3d.h"
 
 namespace {
-
-// Triangles {apex, i, i + 1} around a circle, the apex at height 1 above
-// its centre: every face normal differs.
-CModel Cone(int triangles, float angle) {
-  CModel model;
-  model.m_smoothingAngle = angle;
-  model.m_positions.push_back({0.0f, 0.0f, 1.0f});
-  for (int k = 0; k < triangles; ++k) {
-    const double a = 6.283185307179586 * k / triangles;
-    model.m_positions.push_back({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.0f});
-  }
-  for (int k = 0; k < triangles; ++k) {
-    CFace face;
-    face.m_indices = {0, 1 + k, 1 + (k + 1) % triangles};
-    model.m_faces.push_back(face);
-  }
-  return model;
-}
 
 bool SameBits(Float3 a, Float3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -84,7 +67,7 @@ TEST(SmoothingWork, ConeOfFourThousandFacesIsSmoothedInFullAtAnyAngle) {
   // degrees the normals of this cone's faces join all but the opposite ones
   // and the corners' lists are longest.
   for (float angle : {0.5f, 89.5f}) {
-    CModel cone = Cone(4096, angle);
+    CModel cone = Cones(1, 4096, angle);
     SmoothingWork work;
     cone.SmoothNormals(work);
     EXPECT_EQ(work.verticesShadedFlat, 0u) << angle;
@@ -95,7 +78,7 @@ TEST(SmoothingWork, ConeOfFourThousandFacesIsSmoothedInFullAtAnyAngle) {
 TEST(SmoothingWork, FanPastTheWorkIsShadedFlatAtItsApexWhileItsRimIsSmoothed) {
   // Judging every pair of 12,000 normals takes 72 million units, more than
   // the base and the cone's corners bring.
-  CModel cone = Cone(12000, 60.0f);
+  CModel cone = Cones(1, 12000, 60.0f);
   SmoothingWork work;
   cone.SmoothNormals(work);
   EXPECT_EQ(work.verticesShadedFlat, 1u);
@@ -104,7 +87,7 @@ TEST(SmoothingWork, FanPastTheWorkIsShadedFlatAtItsApexWhileItsRimIsSmoothed) {
 }
 
 TEST(SmoothingWork, AVertexIsSmoothedExactlyWhenWhatItDrawsIsLeft) {
-  const CModel cone = Cone(200, 60.0f);
+  const CModel cone = Cones(1, 200, 60.0f);
   const uint64_t drawn = DrawnFromTheScene(cone, 600);
   const uint64_t brought = SmoothingWork::kPerCorner * 600;  // added to the scene's as the model is smoothed
   ASSERT_GT(drawn, brought);
@@ -128,7 +111,7 @@ TEST(SmoothingWork, VerticesWithinTheirOwnCornersWorkNeedNothingFromTheScene) {
   // Nothing left to the scene but what the cone's corners bring, which the
   // apex's 200 faces pass: the rim's vertices, of two faces each, cost less
   // than their own corners bring.
-  CModel cone = Cone(200, 60.0f);
+  CModel cone = Cones(1, 200, 60.0f);
   SmoothingWork none{.left = 0};
   cone.SmoothNormals(none);
   EXPECT_EQ(none.verticesShadedFlat, 1u);
@@ -142,7 +125,7 @@ TEST(SmoothingWork, JudgementsThatTakeTheArcCosineCostMore) {
   // pairs cost more: the apex is shaded flat and the judgements made spend
   // all that is left.
   constexpr uint64_t kTriangles = 200, kPairs = kTriangles * (kTriangles + 1) / 2;
-  CModel cone = Cone(kTriangles, 0.5f);
+  CModel cone = Cones(1, kTriangles, 0.5f);
   SmoothingWork work{.left = kPairs};
   cone.SmoothNormals(work);
   EXPECT_EQ(work.verticesShadedFlat, 1u);
@@ -154,7 +137,7 @@ TEST(SmoothingWork, ModelsOfOneSceneShareItsWork) {
   // Two cones of 4,096 faces at 89.5 degrees: the first spends most of the
   // base, so the second is shaded flat at its apex.
   CVelmora3D scene;
-  scene.m_models = {Cone(4096, 89.5f), Cone(4096, 89.5f)};
+  scene.m_models = {Cones(1, 4096, 89.5f), Cones(1, 4096, 89.5f)};
   scene.SmoothAllModels();
   EXPECT_FALSE(ApexIsFlat(scene.m_models[0]));
   EXPECT_TRUE(ApexIsFlat(scene.m_models[1]));
